@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The one output routine: every step the tool takes is written here (console pane and log). */
+class Console
+{
+public:
+    virtual ~Console() = default;
+
+    /** Appends one line. Callable from any thread. */
+    virtual void printToConsole (const juce::String& line) = 0;
+};
+
+/** A console that keeps its lines in memory; used by tests and the command line's JSON mode. */
+class CapturedConsole final : public Console
+{
+public:
+    void printToConsole (const juce::String& line) override
+    {
+        const juce::ScopedLock lock (mutex);
+        lines.add (line);
+    }
+
+    juce::StringArray getLines() const
+    {
+        const juce::ScopedLock lock (mutex);
+        return lines;
+    }
+
+    void clear()
+    {
+        const juce::ScopedLock lock (mutex);
+        lines.clear();
+    }
+
+private:
+    juce::CriticalSection mutex;
+    juce::StringArray lines;
+};

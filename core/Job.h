@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Where a job reports how far it has come (0 to 1). Written on the job's thread. */
+class JobProgress
+{
+public:
+    virtual ~JobProgress() = default;
+    virtual void setProgress (double newProgress) = 0;
+};
+
+enum class JobKind
+{
+    hexUpload,
+    ldrUpload,
+    rebootWait,
+    report
+};
+
+/** A long piece of work that runs on a worker thread while the caller waits. */
+class Job
+{
+public:
+    virtual ~Job() = default;
+
+    /** The job's body; runs on the worker thread. */
+    virtual void run (JobProgress& progress) = 0;
+
+    /** Which window the tool shows for it. */
+    virtual JobKind kind() const = 0;
+};
+
+/** Runs one job to its end and returns only then. In the tool: behind a modal progress window. */
+class JobRunner
+{
+public:
+    virtual ~JobRunner() = default;
+    virtual void runJob (const juce::String& title, Job& job) = 0;
+};
+
+/** Runs each job on a worker thread of its own and waits for it (tests, command line). */
+class ThreadJobRunner : public JobRunner
+{
+public:
+    void runJob (const juce::String& title, Job& job) override;
+
+    /** Titles of every job run so far, in order. */
+    juce::StringArray titles;
+
+protected:
+    /** Called on the worker thread whenever the job reports progress. */
+    virtual void progressChanged (double) {}
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Console.h"
+#include "core/Job.h"
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "device/DeviceLibrary.h"
+
+#include <atomic>
+#include <functional>
+
+/** The seams a front end hands to the engine: the window's, the command line's or a test's. */
+struct ToolSeams
+{
+    DeviceLibrary& device;
+    Clock& clock;
+    Console& console;
+    Prompts& prompts;
+    JobRunner& jobs;
+    SettingsStore& settings;
+};
+
+/** The state of one run of the tool against one chain: the library handle, the device count
+    and the last upload status. The main panel owns one; the workers and sequences share it. */
+class ChainSession
+{
+public:
+    explicit ChainSession (ToolSeams seamsToUse) : seams (seamsToUse) {}
+
+    ToolSeams seams;
+
+    /** The device library's handle for the whole run (null until opened). */
+    InterfaceHandle handle = nullptr;
+
+    /** The device count as last reported by the library; position 0 is the Zelvo Deck. */
+    int numDevices = 0;
+
+    /** Left by the upload workers; only 5 means success. */
+    std::atomic<juce::uint8> uploadStatus { 0 };
+
+    /** Finds the chain again (discovery); set by the front end that owns the discovery. */
+    std::function<void()> detectDevices = [] {};
+
+    DeviceLibrary& device() const noexcept { return seams.device; }
+    Clock& clock() const noexcept { return seams.clock; }
+
+    void printToConsole (const juce::String& line) const { seams.console.printToConsole (line); }
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "device/DeviceLibrary.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+/** A firmware version as the simulated devices keep it. */
+struct SimVersion
+{
+    int major = 0, minor = 0;
+    bool operator== (const SimVersion& other) const noexcept { return major == other.major && minor == other.minor; }
+};
+
+/** One device on the simulated chain. */
+struct SimDevice
+{
+    int deviceId = 0;
+    std::map<int, SimVersion> versions; // by DeviceProperty (1, 2, 3, 4, 5, 8, 11, 12, 13)
+    int serialNumber = 0;
+    int issues = 0;
+    int powerStatusWhenOff = 0;         // what property 7 reads while the speakers are off
+    std::map<int, int> bootRefreshesLeft; // by DeviceProperty: reads 0.0 for this many more RefreshData calls
+};
+
+/** Makes the nth call (counted from 1 over the whole run) of a function fail. */
+struct SimFault
+{
+    juce::String call; // function name without the "ZelvoAudio_" prefix, e.g. "UploadHEXPart"
+    int nth = 1;
+    int result = 1;
+    juce::String error;
+};
+
+/** What the simulated library is set up with; read from the scenario file. */
+struct Scenario
+{
+    int revision = 17;
+    juce::StringArray ports { "COM1", "COM3", "COM4" };
+    juce::String chainPort { "COM3" };
+    juce::StringArray unopenablePorts;
+    bool speakersPowered = false;
+    juce::String libraryReport;
+    int bootRefreshes = 1;
+    juce::File callLog;   // none when empty
+    juce::File stateFile; // none when empty
+    int callMs = 0;
+    int bytesPerSecond = 0;
+    std::vector<SimDevice> devices;
+    std::vector<SimFault> faults;
+
+    /** A scenario and, when the text could not be used, why (the chain is then empty). */
+    struct Parsed;
+
+    /** Parses scenario JSON; relative paths are taken from baseFolder. */
+    static Parsed fromJson (const juce::String& json, const juce::File& baseFolder = {});
+
+    /** Reads and parses a scenario file; a missing or unreadable file is an error naming it. */
+    static Parsed fromFile (const juce::File& file);
+
+    /** The chain used when no scenario file is found. */
+    static Scenario builtInDemo();
+};
+
+struct Scenario::Parsed
+{
+    Scenario scenario;
+    juce::String error; // empty when the scenario was usable
+};
+
+/** One library call as the simulated chain saw it. */
+struct SimCall
+{
+    juce::String name;     // without the "ZelvoAudio_" prefix
+    std::vector<int> args; // int arguments in order; handle, buffers and byte pointers left out
+    int result = 0;
+
+    /** "Name(a, b) -> result", as written to the call log. */
+    juce::String toString() const;
+};
+
+/** The simulated chain behind our stand-in for the maker's library. Thread-safe; every member
+    named after a ZelvoAudio_ function behaves as that function does. */
+class SimulatedChain
+{
+public:
+    explicit SimulatedChain (Scenario scenario, juce::String startupError = {});
+
+    InterfaceHandle getHandle();
+    int deleteHandle (InterfaceHandle);
+    int revision();
+    int getError (InterfaceHandle, char* buffer, int size);
+    int getSerialPortPathsTotal (InterfaceHandle);
+    int getSerialPortName (InterfaceHandle, int index, char* buffer, int size);
+    int setSerialPortIndex (InterfaceHandle, int index);
+    int getNumDevices (InterfaceHandle, int* count);
+    int refreshData (InterfaceHandle, int always0);
+    int getDeviceProperties (InterfaceHandle, int device, int property, int subIndex, int* value);
+    int getPowerStatus (InterfaceHandle);
+    int setPower (InterfaceHandle, int device, unsigned char on);
+    int getReport (InterfaceHandle, char* buffer, int size, int* length);
+    int uploadHexStart (InterfaceHandle, int device, int component);
+    int uploadHexPart (InterfaceHandle, const unsigned char* bytes, int length, int component);
+    int uploadHexEnd (InterfaceHandle, int component);
+    int uploadLdrStart (InterfaceHandle, int device, int totalLength, int startAddress);
+    int uploadLdrPart (InterfaceHandle, const unsigned char* bytes, int length);
+    int uploadLdrEnd (InterfaceHandle);
+
+    // For tests: what happened and what the chain now holds.
+    std::vector<SimCall> calls() const;
+    juce::StringArray callNames() const; // names only, in order
+    void clearCalls();
+    SimDevice deviceAt (int position) const;
+    void setDevice (int position, const SimDevice& device);
+    bool speakersPowered() const;
+    juce::MemoryBlock lastReceivedStream() const; // the bytes of the last upload session
+    void addFault (const SimFault& fault);
+    void setLastError (const juce::String& text);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};
+
+/** The DeviceLibrary seam over an in-process simulated chain (tests). */
+class SimulatedDeviceLibrary final : public DeviceLibrary
+{
+public:
+    explicit SimulatedDeviceLibrary (SimulatedChain& chainToUse) : chain (chainToUse) {}
+
+    InterfaceHandle getHandle() override { return chain.getHandle(); }
+    int deleteHandle (InterfaceHandle h) override { return chain.deleteHandle (h); }
+    int revision() override { return chain.revision(); }
+    int getError (InterfaceHandle h, char* b, int s) override { return chain.getError (h, b, s); }
+    int getSerialPortPathsTotal (InterfaceHandle h) override { return chain.getSerialPortPathsTotal (h); }
+    int getSerialPortName (InterfaceHandle h, int i, char* b, int s) override { return chain.getSerialPortName (h, i, b, s); }
+    int setSerialPortIndex (InterfaceHandle h, int i) override { return chain.setSerialPortIndex (h, i); }
+    int getNumDevices (InterfaceHandle h, int* c) override { return chain.getNumDevices (h, c); }
+    int refreshData (InterfaceHandle h, int z) override { return chain.refreshData (h, z); }
+    int getDeviceProperties (InterfaceHandle h, int d, int p, int s, int* v) override { return chain.getDeviceProperties (h, d, p, s, v); }
+    int getPowerStatus (InterfaceHandle h) override { return chain.getPowerStatus (h); }
+    int setPower (InterfaceHandle h, int d, unsigned char on) override { return chain.setPower (h, d, on); }
+    int getReport (InterfaceHandle h, char* b, int s, int* l) override { return chain.getReport (h, b, s, l); }
+    int uploadHexStart (InterfaceHandle h, int d, int c) override { return chain.uploadHexStart (h, d, c); }
+    int uploadHexPart (InterfaceHandle h, const unsigned char* b, int l, int c) override { return chain.uploadHexPart (h, b, l, c); }
+    int uploadHexEnd (InterfaceHandle h, int c) override { return chain.uploadHexEnd (h, c); }
+    int uploadLdrStart (InterfaceHandle h, int d, int t, int a) override { return chain.uploadLdrStart (h, d, t, a); }
+    int uploadLdrPart (InterfaceHandle h, const unsigned char* b, int l) override { return chain.uploadLdrPart (h, b, l); }
+    int uploadLdrEnd (InterfaceHandle h) override { return chain.uploadLdrEnd (h); }
+    bool isSimulated() const override { return true; }
+
+private:
+    SimulatedChain& chain;
+};

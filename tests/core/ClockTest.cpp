@@ -1,0 +1,40 @@
+#include "core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+TEST (VirtualClock, RecordsWaitsAndAdvancesWithoutSleeping)
+{
+    VirtualClock clock;
+    const auto realStart = juce::Time::getMillisecondCounter();
+
+    clock.waitMs (4000);
+    clock.waitMs (0);
+    clock.waitMs (10000);
+
+    EXPECT_EQ (clock.waits(), (std::vector<int> { 4000, 0, 10000 }));
+    EXPECT_EQ (clock.nowMs(), 14000u);
+    EXPECT_EQ (clock.totalWaitedMs(), 14000);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - realStart, 1000u);
+}
+
+TEST (VirtualClock, CountsWaitsFromSeveralThreads)
+{
+    VirtualClock clock;
+    std::thread a ([&] { for (int i = 0; i < 500; ++i) clock.waitMs (1); });
+    std::thread b ([&] { for (int i = 0; i < 500; ++i) clock.waitMs (2); });
+    a.join();
+    b.join();
+
+    EXPECT_EQ (clock.waits().size(), 1000u);
+    EXPECT_EQ (clock.totalWaitedMs(), 1500);
+}
+
+TEST (SystemClock, WaitsAtLeastTheGivenTime)
+{
+    SystemClock clock;
+    const auto start = clock.nowMs();
+    clock.waitMs (30);
+    EXPECT_GE (clock.nowMs() - start, 30u);
+}
