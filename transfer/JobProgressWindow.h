@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Job.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Runs one job behind a modal progress window: the caller's title, an empty message, a
+    progress bar, no Cancel button (the escape key does not cancel either), and 15000 ms for
+    the thread to stop if the window is torn down. */
+class JobProgressWindow : public juce::ThreadWithProgressWindow
+{
+public:
+    JobProgressWindow (const juce::String& title, Job& jobToRun);
+    ~JobProgressWindow() override;
+
+    void run() override;
+
+private:
+    class Progress;
+
+    Job& job;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JobProgressWindow)
+};

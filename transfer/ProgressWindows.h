@@ -1,0 +1,31 @@
+#pragma once
+
+#include "transfer/JobProgressWindow.h"
+
+/** The window of one HEX upload. */
+class HexProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};
+
+/** The window of one LDR upload. */
+class LdrProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};
+
+/** The visible pause while a device reboots. */
+class RebootProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};
+
+/** The window of the report job. */
+class ReportProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};
