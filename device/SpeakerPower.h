@@ -1,0 +1,7 @@
+#pragma once
+
+#include "device/ChainSession.h"
+
+/** Makes sure the loudspeakers are on, reading the power status of the given chain position
+    first. 0: on (or nothing to switch on); 1: a library call on the way failed. */
+int powerUpSpeakers (ChainSession& session, int device);

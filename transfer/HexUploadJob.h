@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/Job.h"
+#include "device/ChainSession.h"
+
+/** Uploads one Intel HEX image to one processor (components 0 to 5) of one chain position.
+    Leaves its outcome in session.uploadStatus; only 5 means success. */
+class HexUploadJob final : public Job
+{
+public:
+    /** The image stays owned by the caller and must outlive the job. */
+    HexUploadJob (ChainSession& session, int device, const juce::MemoryBlock& image, int component);
+    ~HexUploadJob() override;
+
+    void run (JobProgress& progress) override;
+    JobKind kind() const override { return JobKind::hexUpload; }
+
+private:
+    ChainSession& session;
+    const int device;
+    const juce::MemoryBlock& image;
+    const int component;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Job.h"
+#include "device/ChainSession.h"
+
+/** Uploads one LDR image (opaque bytes) to one chain position at a start address. Pads the
+    caller's block with zero bytes to whole 64-byte blocks. Leaves its outcome in
+    session.uploadStatus; only 5 means success. */
+class LdrUploadJob final : public Job
+{
+public:
+    /** The image stays owned by the caller and must outlive the job. */
+    LdrUploadJob (ChainSession& session, int device, juce::MemoryBlock& image, int startAddress);
+    ~LdrUploadJob() override;
+
+    void run (JobProgress& progress) override;
+    JobKind kind() const override { return JobKind::ldrUpload; }
+
+private:
+    ChainSession& session;
+    const int device;
+    juce::MemoryBlock& image;
+    const int startAddress;
+};
