@@ -23,8 +23,8 @@ struct SimDevice
     std::map<int, SimVersion> versions; // by DeviceProperty (1, 2, 3, 4, 5, 8, 11, 12, 13)
     int serialNumber = 0;
     int issues = 0;
-    int powerStatusWhenOff = 0;         // what property 7 reads while the speakers are off
-    std::map<int, int> bootRefreshesLeft; // by DeviceProperty: reads 0.0 for this many more RefreshData calls
+    int powerStatusWhenOff = 0;           // what property 7 reads while the speakers are off
+    std::map<int, int> bootRefreshesLeft; // by DeviceProperty: reads 0.0 until this many more RefreshData calls
 };
 
 /** Makes the nth call (counted from 1 over the whole run) of a function fail. */
@@ -40,8 +40,8 @@ struct SimFault
 struct Scenario
 {
     int revision = 17;
-    juce::StringArray ports { "COM1", "COM3", "COM4" };
-    juce::String chainPort { "COM3" };
+    juce::StringArray ports{"COM1", "COM3", "COM4"};
+    juce::String chainPort{"COM3"};
     juce::StringArray unopenablePorts;
     bool speakersPowered = false;
     juce::String libraryReport;
@@ -84,7 +84,10 @@ struct SimCall
 };
 
 /** The simulated chain behind our stand-in for the maker's library. Thread-safe; every member
-    named after a ZelvoAudio_ function behaves as that function does. */
+    named after a ZelvoAudio_ function behaves as that function does. Calls need a handle from
+    getHandle() that was not deleted; a failing call sets the text getError() returns, which stays
+    until the next failure. PowerStatus reads what the last getPowerStatus() fetched, and fails
+    before the first one. */
 class SimulatedChain
 {
 public:
@@ -130,26 +133,41 @@ private:
 class SimulatedDeviceLibrary final : public DeviceLibrary
 {
 public:
-    explicit SimulatedDeviceLibrary (SimulatedChain& chainToUse) : chain (chainToUse) {}
+    explicit SimulatedDeviceLibrary (SimulatedChain& chainToUse)
+        : chain (chainToUse)
+    {
+    }
 
     InterfaceHandle getHandle() override { return chain.getHandle(); }
     int deleteHandle (InterfaceHandle h) override { return chain.deleteHandle (h); }
     int revision() override { return chain.revision(); }
     int getError (InterfaceHandle h, char* b, int s) override { return chain.getError (h, b, s); }
     int getSerialPortPathsTotal (InterfaceHandle h) override { return chain.getSerialPortPathsTotal (h); }
-    int getSerialPortName (InterfaceHandle h, int i, char* b, int s) override { return chain.getSerialPortName (h, i, b, s); }
+    int getSerialPortName (InterfaceHandle h, int i, char* b, int s) override
+    {
+        return chain.getSerialPortName (h, i, b, s);
+    }
     int setSerialPortIndex (InterfaceHandle h, int i) override { return chain.setSerialPortIndex (h, i); }
     int getNumDevices (InterfaceHandle h, int* c) override { return chain.getNumDevices (h, c); }
     int refreshData (InterfaceHandle h, int z) override { return chain.refreshData (h, z); }
-    int getDeviceProperties (InterfaceHandle h, int d, int p, int s, int* v) override { return chain.getDeviceProperties (h, d, p, s, v); }
+    int getDeviceProperties (InterfaceHandle h, int d, int p, int s, int* v) override
+    {
+        return chain.getDeviceProperties (h, d, p, s, v);
+    }
     int getPowerStatus (InterfaceHandle h) override { return chain.getPowerStatus (h); }
     int setPower (InterfaceHandle h, int d, unsigned char on) override { return chain.setPower (h, d, on); }
     int getReport (InterfaceHandle h, char* b, int s, int* l) override { return chain.getReport (h, b, s, l); }
     int uploadHexStart (InterfaceHandle h, int d, int c) override { return chain.uploadHexStart (h, d, c); }
-    int uploadHexPart (InterfaceHandle h, const unsigned char* b, int l, int c) override { return chain.uploadHexPart (h, b, l, c); }
+    int uploadHexPart (InterfaceHandle h, const unsigned char* b, int l, int c) override
+    {
+        return chain.uploadHexPart (h, b, l, c);
+    }
     int uploadHexEnd (InterfaceHandle h, int c) override { return chain.uploadHexEnd (h, c); }
     int uploadLdrStart (InterfaceHandle h, int d, int t, int a) override { return chain.uploadLdrStart (h, d, t, a); }
-    int uploadLdrPart (InterfaceHandle h, const unsigned char* b, int l) override { return chain.uploadLdrPart (h, b, l); }
+    int uploadLdrPart (InterfaceHandle h, const unsigned char* b, int l) override
+    {
+        return chain.uploadLdrPart (h, b, l);
+    }
     int uploadLdrEnd (InterfaceHandle h) override { return chain.uploadLdrEnd (h); }
     bool isSimulated() const override { return true; }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The file of the shared library that holds this code (not the executable that loaded it). */
+juce::File ownLibraryFile();

@@ -1,0 +1,142 @@
+// The C functions of our stand-in for the maker's ZelvoInterface library. One simulated chain
+// serves the whole process; it is set up on the first call.
+
+#include "device/ZelvoInterfaceApi.h"
+#include "sim/OwnLibraryFile.h"
+#include "sim/core/SimulatedChain.h"
+
+namespace
+{
+SimulatedChain makeChain()
+{
+    const auto variable = juce::SystemStats::getEnvironmentVariable ("ZELVO_SIM_SCENARIO", {});
+
+    if (variable.isNotEmpty())
+    {
+        auto parsed = Scenario::fromFile (juce::File::getCurrentWorkingDirectory().getChildFile (variable));
+        return SimulatedChain (std::move (parsed.scenario), parsed.error);
+    }
+
+    const auto library = ownLibraryFile();
+    const auto demo = library.getSiblingFile ("demo-chain.json");
+
+    if (library != juce::File() && demo.existsAsFile())
+    {
+        auto parsed = Scenario::fromFile (demo);
+        return SimulatedChain (std::move (parsed.scenario), parsed.error);
+    }
+
+    return SimulatedChain (Scenario::builtInDemo());
+}
+
+SimulatedChain& chain()
+{
+    static SimulatedChain theChain = makeChain();
+    return theChain;
+}
+} // namespace
+
+extern "C"
+{
+    ZELVO_API_EXPORT InterfaceHandle ZelvoAudio_GetHandle()
+    {
+        return chain().getHandle();
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_DeleteHandle (InterfaceHandle h)
+    {
+        return chain().deleteHandle (h);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_Revision()
+    {
+        return chain().revision();
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetError (InterfaceHandle h, char* buffer, int size)
+    {
+        return chain().getError (h, buffer, size);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetSerialPortPathsTotal (InterfaceHandle h)
+    {
+        return chain().getSerialPortPathsTotal (h);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetSerialPortName (InterfaceHandle h, int index, char* buffer, int size)
+    {
+        return chain().getSerialPortName (h, index, buffer, size);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_SetSerialPortIndex (InterfaceHandle h, int index)
+    {
+        return chain().setSerialPortIndex (h, index);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetNumDevices (InterfaceHandle h, int* count)
+    {
+        return chain().getNumDevices (h, count);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_RefreshData (InterfaceHandle h, int always0)
+    {
+        return chain().refreshData (h, always0);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetDeviceProperties (InterfaceHandle h, int device, int property, int subIndex,
+                                                         int* value)
+    {
+        return chain().getDeviceProperties (h, device, property, subIndex, value);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetPowerStatus (InterfaceHandle h)
+    {
+        return chain().getPowerStatus (h);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_SetPower (InterfaceHandle h, int device, unsigned char on)
+    {
+        return chain().setPower (h, device, on);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_GetReport (InterfaceHandle h, char* buffer, int size, int* length)
+    {
+        return chain().getReport (h, buffer, size, length);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_UploadHEXStart (InterfaceHandle h, int device, int component)
+    {
+        return chain().uploadHexStart (h, device, component);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_UploadHEXPart (InterfaceHandle h, const unsigned char* bytes, int length,
+                                                   int component)
+    {
+        return chain().uploadHexPart (h, bytes, length, component);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_UploadHEXEnd (InterfaceHandle h, int component)
+    {
+        return chain().uploadHexEnd (h, component);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_UploadLDRStart (InterfaceHandle h, int device, int totalLength, int startAddress)
+    {
+        return chain().uploadLdrStart (h, device, totalLength, startAddress);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_UploadLDRPart (InterfaceHandle h, const unsigned char* bytes, int length)
+    {
+        return chain().uploadLdrPart (h, bytes, length);
+    }
+
+    ZELVO_API_EXPORT int ZelvoAudio_UploadLDREnd (InterfaceHandle h)
+    {
+        return chain().uploadLdrEnd (h);
+    }
+
+    ZELVO_API_EXPORT int ZelvoSim_IsSimulated()
+    {
+        return 1;
+    }
+}

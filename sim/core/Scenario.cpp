@@ -1,0 +1,265 @@
+#include "sim/core/SimulatedChain.h"
+
+#include "sim/core/JsonFields.h"
+#include "sim/core/SimDeviceJson.h"
+
+namespace
+{
+// Kept equal to sim/demo-chain.json, so a library without its file next to it shows the same chain.
+const char* const builtInDemoJson = R"json({
+  "revision": 17,
+  "ports": ["COM1", "COM3", "COM4"],
+  "chainPort": "COM3",
+  "speakersPowered": false,
+  "libraryReport": "ZelvoInterface simulated chain on COM3\r\nZelvo Deck 1001: platform 1.0, application 3.8\r\nZelvo Sola 2001: PIC 4.8, DSP 5.2, DSP bootloader 1.2\r\nZelvo Sola 2002 + Zelvo LMX: PIC 4.9, DSP 5.1 (image invalid), LMX 0.9\r\nAmplifier temperature 41 \u00b0C\r\n",
+  "bootRefreshes": 1,
+  "timing": { "callMs": 0, "bytesPerSecond": 46080 },
+  "devices": [
+    { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8", "serialNumber": 1001, "issues": 0 },
+    { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1",
+      "dspAppVersion": "5.2", "dspBootloaderVersion": "1.2",
+      "primarySmpsAppVersion": "2.0", "primarySmpsBootloaderVersion": "1.0",
+      "secondarySmpsVersion": "2.0", "serialNumber": 2001, "issues": 0 },
+    { "deviceId": 68, "appVersion": "4.9", "picBootloaderVersion": "1.1",
+      "dspAppVersion": "5.1", "dspBootloaderVersion": "1.1", "lmxAppVersion": "0.9",
+      "primarySmpsAppVersion": "2.0", "primarySmpsBootloaderVersion": "1.0",
+      "secondarySmpsVersion": "2.0", "serialNumber": 2002, "issues": 0 }
+  ]
+}
+)json";
+
+const juce::StringArray knownCalls{
+    "GetHandle",         "DeleteHandle",       "Revision",      "GetError",       "GetSerialPortPathsTotal",
+    "GetSerialPortName", "SetSerialPortIndex", "GetNumDevices", "RefreshData",    "GetDeviceProperties",
+    "GetPowerStatus",    "SetPower",           "GetReport",     "UploadHEXStart", "UploadHEXPart",
+    "UploadHEXEnd",      "UploadLDRStart",     "UploadLDRPart", "UploadLDREnd"};
+
+Scenario emptyChain()
+{
+    Scenario scenario;
+    scenario.ports.clear();
+    scenario.chainPort = {};
+    return scenario;
+}
+
+Scenario::Parsed failed (const juce::String& error)
+{
+    return {emptyChain(), error};
+}
+
+bool readFaults (const juce::var& json, std::vector<SimFault>& faults, juce::String& error)
+{
+    const auto* array = json.getArray();
+
+    if (array == nullptr)
+    {
+        error = "faults must be a list of objects";
+        return false;
+    }
+
+    for (int i = 0; i < array->size(); ++i)
+    {
+        const auto& item = array->getReference (i);
+        const auto where = "faults[" + juce::String (i) + "]";
+
+        if (!JsonFields::checkObject (item, where, {"call", "nth", "result", "error"}, error))
+            return false;
+
+        SimFault fault;
+
+        if (!item.hasProperty ("call"))
+        {
+            error = where + " needs a \"call\"";
+            return false;
+        }
+
+        if (!JsonFields::readString (item["call"], where + ".call", fault.call, error))
+            return false;
+
+        if (fault.call.startsWith ("ZelvoAudio_"))
+            fault.call = fault.call.substring (juce::String ("ZelvoAudio_").length());
+
+        if (!knownCalls.contains (fault.call))
+        {
+            error = where + ".call names no library function: \"" + item["call"].toString() + "\"";
+            return false;
+        }
+
+        if (item.hasProperty ("nth"))
+        {
+            if (!JsonFields::readInt (item["nth"], where + ".nth", fault.nth, error))
+                return false;
+
+            if (fault.nth < 1)
+            {
+                error = where + ".nth must be 1 or more";
+                return false;
+            }
+        }
+
+        if (item.hasProperty ("result") &&
+            !JsonFields::readInt (item["result"], where + ".result", fault.result, error))
+            return false;
+
+        if (item.hasProperty ("error") &&
+            !JsonFields::readLatin1String (item["error"], where + ".error", fault.error, error))
+            return false;
+
+        faults.push_back (fault);
+    }
+
+    return true;
+}
+
+bool readTiming (const juce::var& json, Scenario& scenario, juce::String& error)
+{
+    if (!JsonFields::checkObject (json, "timing", {"callMs", "bytesPerSecond"}, error))
+        return false;
+
+    if (json.hasProperty ("callMs") &&
+        !JsonFields::readNonNegativeInt (json["callMs"], "timing.callMs", scenario.callMs, error))
+        return false;
+
+    return !json.hasProperty ("bytesPerSecond") ||
+           JsonFields::readNonNegativeInt (json["bytesPerSecond"], "timing.bytesPerSecond", scenario.bytesPerSecond,
+                                           error);
+}
+
+bool readFile (const juce::var& json, const juce::String& where, const juce::File& baseFolder, juce::File& out,
+               juce::String& error)
+{
+    juce::String path;
+
+    if (!JsonFields::readString (json, where, path, error))
+        return false;
+
+    out = path.isEmpty() ? juce::File() : baseFolder.getChildFile (path);
+    return true;
+}
+
+/** The devices (and power) that an earlier run left; the scenario's own devices when there is none. */
+juce::String readStateFile (Scenario& scenario)
+{
+    const auto& file = scenario.stateFile;
+
+    if (file == juce::File() || !file.exists())
+        return {};
+
+    const auto prefix = "State file " + file.getFullPathName() + ": ";
+    juce::FileInputStream stream (file);
+
+    if (!stream.openedOk())
+        return prefix + "could not be read (" + stream.getStatus().getErrorMessage() + ")";
+
+    juce::var json;
+    const auto parsed = juce::JSON::parse (stream.readEntireStreamAsString(), json);
+
+    if (parsed.failed())
+        return prefix + "is not valid JSON (" + parsed.getErrorMessage() + ")";
+
+    juce::String error;
+
+    if (!JsonFields::checkObject (json, "the file", {"speakersPowered", "devices"}, error))
+        return prefix + error;
+
+    if (json.hasProperty ("speakersPowered") &&
+        !JsonFields::readBool (json["speakersPowered"], "speakersPowered", scenario.speakersPowered, error))
+        return prefix + error;
+
+    auto devices = SimDeviceJson::listFromVar (json["devices"], error);
+
+    if (!devices)
+        return prefix + error;
+
+    scenario.devices = *devices;
+    return {};
+}
+} // namespace
+
+Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::File& baseFolder)
+{
+    const auto folder = baseFolder == juce::File() ? juce::File::getCurrentWorkingDirectory() : baseFolder;
+    juce::var json;
+    const auto parsed = juce::JSON::parse (jsonText, json);
+
+    if (parsed.failed())
+        return failed ("not valid JSON (" + parsed.getErrorMessage() + ")");
+
+    juce::String error;
+
+    if (!JsonFields::checkObject (json, "the scenario",
+                                  {"revision", "ports", "chainPort", "unopenablePorts", "speakersPowered",
+                                   "libraryReport", "bootRefreshes", "callLog", "stateFile", "timing", "devices",
+                                   "faults"},
+                                  error))
+        return failed (error);
+
+    Scenario scenario;
+    const auto has = [&json] (const char* key) { return json.hasProperty (key); };
+
+    const bool ok =
+        (!has ("revision") || JsonFields::readInt (json["revision"], "revision", scenario.revision, error)) &&
+        (!has ("ports") || JsonFields::readStringArray (json["ports"], "ports", scenario.ports, error)) &&
+        (!has ("chainPort") ||
+         JsonFields::readLatin1String (json["chainPort"], "chainPort", scenario.chainPort, error)) &&
+        (!has ("unopenablePorts") ||
+         JsonFields::readStringArray (json["unopenablePorts"], "unopenablePorts", scenario.unopenablePorts, error)) &&
+        (!has ("speakersPowered") ||
+         JsonFields::readBool (json["speakersPowered"], "speakersPowered", scenario.speakersPowered, error)) &&
+        (!has ("libraryReport") ||
+         JsonFields::readLatin1String (json["libraryReport"], "libraryReport", scenario.libraryReport, error)) &&
+        (!has ("bootRefreshes") ||
+         JsonFields::readNonNegativeInt (json["bootRefreshes"], "bootRefreshes", scenario.bootRefreshes, error)) &&
+        (!has ("callLog") || readFile (json["callLog"], "callLog", folder, scenario.callLog, error)) &&
+        (!has ("stateFile") || readFile (json["stateFile"], "stateFile", folder, scenario.stateFile, error)) &&
+        (!has ("timing") || readTiming (json["timing"], scenario, error)) &&
+        (!has ("faults") || readFaults (json["faults"], scenario.faults, error));
+
+    if (!ok)
+        return failed (error);
+
+    if (has ("devices"))
+    {
+        auto devices = SimDeviceJson::listFromVar (json["devices"], error);
+
+        if (!devices)
+            return failed (error);
+
+        scenario.devices = *devices;
+    }
+
+    const auto stateError = readStateFile (scenario);
+
+    if (stateError.isNotEmpty())
+        return failed (stateError);
+
+    return {scenario, {}};
+}
+
+Scenario::Parsed Scenario::fromFile (const juce::File& file)
+{
+    const auto prefix = "Scenario file " + file.getFullPathName() + ": ";
+
+    if (!file.exists())
+        return failed (prefix + "does not exist");
+
+    if (!file.existsAsFile())
+        return failed (prefix + "is not a file");
+
+    juce::FileInputStream stream (file);
+
+    if (!stream.openedOk())
+        return failed (prefix + "could not be read (" + stream.getStatus().getErrorMessage() + ")");
+
+    auto parsed = fromJson (stream.readEntireStreamAsString(), file.getParentDirectory());
+
+    if (parsed.error.isNotEmpty() && !parsed.error.startsWith ("State file "))
+        parsed.error = prefix + parsed.error;
+
+    return parsed;
+}
+
+Scenario Scenario::builtInDemo()
+{
+    return fromJson (builtInDemoJson).scenario;
+}

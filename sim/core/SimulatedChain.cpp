@@ -1,0 +1,783 @@
+#include "sim/core/SimulatedChain.h"
+
+#include "device/DeviceProperty.h"
+#include "sim/core/SimDeviceJson.h"
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <thread>
+
+juce::String SimCall::toString() const
+{
+    juce::StringArray argTexts;
+
+    for (auto arg : args)
+        argTexts.add (juce::String (arg));
+
+    return name + "(" + argTexts.joinIntoString (", ") + ") -> " + juce::String (result);
+}
+
+namespace
+{
+constexpr int ldrBootloaderAddress = 0x0;
+constexpr int ldrApplicationAddress = 0x10000;
+constexpr int ldrFiltersAddress = 0x20000;
+
+/** The version property that a HEX upload target flashes; 0 for a target that does not exist. */
+int hexTargetProperty (int component)
+{
+    switch (component)
+    {
+        case 0:
+            return AppVersion;
+        case 1:
+            return LmxAppVersion;
+        case 2:
+            return PrimarySmpsAppVersion;
+        case 3:
+            return PrimarySmpsBootloaderVersion;
+        case 4:
+        case 5:
+            return SecondarySmpsVersion;
+        default:
+            return 0;
+    }
+}
+
+bool isKnownProperty (int property)
+{
+    return property == DeviceId || property == SerialNumber || property == PowerStatus || property == Issues ||
+           SimDeviceJson::isVersionProperty (property);
+}
+
+/** Library texts are 8-bit; a character that does not fit shows as '?'. */
+juce::MemoryBlock toLatin1 (const juce::String& text)
+{
+    juce::MemoryBlock bytes;
+
+    for (auto c : text)
+    {
+        const auto code = static_cast<juce::uint32> (c);
+        const auto byte = static_cast<char> (code <= 255 ? code : '?');
+        bytes.append (&byte, 1);
+    }
+
+    return bytes;
+}
+
+/** Finds "ZELVO_FW_VERSION=" followed by {major}.{minor} in the received bytes. */
+std::optional<SimVersion> findVersionText (const juce::MemoryBlock& stream)
+{
+    static const juce::String marker ("ZELVO_FW_VERSION=");
+    const auto* data = static_cast<const char*> (stream.getData());
+    const auto size = static_cast<int> (stream.getSize());
+    const auto markerLength = marker.length();
+
+    for (int i = 0; i + markerLength <= size; ++i)
+    {
+        if (std::memcmp (data + i, marker.toRawUTF8(), static_cast<size_t> (markerLength)) != 0)
+            continue;
+
+        juce::String candidate;
+
+        for (int j = i + markerLength; j < size && j < i + markerLength + 24; ++j)
+        {
+            const auto c = data[j];
+
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-'))
+                break;
+
+            candidate += juce::String::charToString (static_cast<juce::juce_wchar> (c));
+        }
+
+        // A trailing dot ends a sentence, not the version.
+        if (auto version = SimDeviceJson::parseVersion (candidate.trimCharactersAtEnd (".")))
+            return version;
+    }
+
+    return std::nullopt;
+}
+} // namespace
+
+struct SimulatedChain::Impl
+{
+    explicit Impl (Scenario s, const juce::String& startupError)
+        : scenario (std::move (s))
+        , devices (scenario.devices)
+        , powered (scenario.speakersPowered)
+        , lastError (startupError)
+    {
+        if (scenario.callLog != juce::File())
+            scenario.callLog.getParentDirectory().createDirectory();
+    }
+
+    enum class Session
+    {
+        none,
+        hex,
+        ldr
+    };
+
+    std::mutex mutex;
+    Scenario scenario;
+    std::vector<SimDevice> devices;
+    bool powered = false;
+    bool powerFetched = false;
+    bool poweredWhenFetched = false;
+    int selectedPort = -1;
+    juce::String lastError;
+    std::map<juce::String, int> callCounts;
+    std::vector<SimCall> callList;
+    std::vector<std::unique_ptr<int>> handles; // never freed, so a deleted handle's address is never reused
+    std::set<InterfaceHandle> liveHandles;
+    std::chrono::steady_clock::time_point linkBusyUntil{};
+
+    Session session = Session::none;
+    int sessionDevice = 0;
+    int sessionComponent = 0;
+    int sessionTotalLength = 0;
+    int sessionStartAddress = 0;
+    juce::MemoryBlock stream;
+
+    /** Runs one library call: the delays, the fault check, the body, and the record of the call. */
+    template <typename Body>
+    int call (const juce::String& name, std::vector<int> args, int transferBytes, Body&& body)
+    {
+        waitLikeTheLink (transferBytes);
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto count = ++callCounts[name];
+        int result = 0;
+
+        if (const auto* fault = faultFor (name, count))
+        {
+            result = fault->result;
+            lastError = fault->error;
+        }
+        else
+        {
+            result = body();
+        }
+
+        record ({name, std::move (args), result});
+        return result;
+    }
+
+    void waitLikeTheLink (int transferBytes)
+    {
+        using namespace std::chrono;
+        auto wakeUp = steady_clock::now() + milliseconds (scenario.callMs);
+
+        if (transferBytes > 0 && scenario.bytesPerSecond > 0)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            // The link carries one part after the other; accumulating keeps short parts from rounding to nothing.
+            linkBusyUntil = std::max (linkBusyUntil, steady_clock::now()) +
+                            duration_cast<steady_clock::duration> (
+                                duration<double> (double (transferBytes) / scenario.bytesPerSecond));
+            wakeUp = std::max (wakeUp, linkBusyUntil);
+        }
+
+        if (wakeUp > steady_clock::now())
+            std::this_thread::sleep_until (wakeUp);
+    }
+
+    const SimFault* faultFor (const juce::String& name, int count) const
+    {
+        for (const auto& fault : scenario.faults)
+            if (fault.call == name && fault.nth == count)
+                return &fault;
+
+        return nullptr;
+    }
+
+    void record (SimCall simCall)
+    {
+        // Opened per line: a reader in another process sees every call at once, without an fsync per call.
+        if (scenario.callLog != juce::File())
+            scenario.callLog.appendText (simCall.toString() + "\n", false, false, nullptr);
+
+        callList.push_back (std::move (simCall));
+    }
+
+    int fail (const juce::String& error, int failureValue = 1)
+    {
+        lastError = error;
+        return failureValue;
+    }
+
+    bool isLive (InterfaceHandle handle)
+    {
+        if (liveHandles.count (handle) > 0)
+            return true;
+
+        lastError = handle == nullptr ? "Null interface handle" : "Unknown interface handle";
+        return false;
+    }
+
+    bool onChainPort() const
+    {
+        return juce::isPositiveAndBelow (selectedPort, scenario.ports.size()) &&
+               scenario.ports[selectedPort] == scenario.chainPort && scenario.chainPort.isNotEmpty();
+    }
+
+    int deviceCount() const { return onChainPort() ? static_cast<int> (devices.size()) : 0; }
+
+    SimDevice* deviceAt (int position)
+    {
+        if (juce::isPositiveAndBelow (position, deviceCount()))
+            return &devices[static_cast<size_t> (position)];
+
+        lastError = "No device at position " + juce::String (position) + " on the selected port";
+        return nullptr;
+    }
+
+    int readProperty (const SimDevice& device, int property, int subIndex, int& value)
+    {
+        if (!isKnownProperty (property))
+            return fail ("Unknown property " + juce::String (property));
+
+        const bool isVersion = SimDeviceJson::isVersionProperty (property);
+
+        if (subIndex != 0 && !(isVersion && subIndex == 1))
+            return fail ("Sub-index " + juce::String (subIndex) + " is not valid for property " +
+                         juce::String (property));
+
+        if (isVersion)
+        {
+            const auto booting = device.bootRefreshesLeft.find (property);
+            const auto found = device.versions.find (property);
+            SimVersion version;
+
+            if (found != device.versions.end() && (booting == device.bootRefreshesLeft.end() || booting->second <= 0))
+                version = found->second;
+
+            value = subIndex == 0 ? version.major : version.minor;
+            return 0;
+        }
+
+        switch (property)
+        {
+            case DeviceId:
+                value = device.deviceId;
+                return 0;
+            case SerialNumber:
+                value = device.serialNumber;
+                return 0;
+            case Issues:
+                value = device.issues;
+                return 0;
+            case PowerStatus:
+                if (!powerFetched)
+                    return fail ("PowerStatus read before GetPowerStatus");
+
+                value = poweredWhenFetched ? 1 : device.powerStatusWhenOff;
+                return 0;
+            default:
+                return fail ("Unknown property " + juce::String (property));
+        }
+    }
+
+    /** A successful End: the device takes what it received. */
+    void flash (int position, int versionProperty, int flagToClear)
+    {
+        auto& device = devices[static_cast<size_t> (position)];
+
+        if (versionProperty != 0)
+        {
+            if (const auto version = findVersionText (stream))
+                device.versions[versionProperty] = *version;
+
+            device.bootRefreshesLeft[versionProperty] = scenario.bootRefreshes;
+        }
+
+        device.deviceId &= ~flagToClear;
+        writeStateFile();
+    }
+
+    void writeStateFile()
+    {
+        const auto& file = scenario.stateFile;
+
+        if (file == juce::File())
+            return;
+
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("speakersPowered", powered);
+        object->setProperty ("devices", SimDeviceJson::listToVar (devices));
+        const auto text = juce::JSON::toString (juce::var (object.release()));
+
+        file.getParentDirectory().createDirectory();
+
+        // replaceWithText writes beside the target and renames over it: a reader never sees half a file.
+        if (!file.replaceWithText (text))
+            lastError = "Could not write the state file " + file.getFullPathName();
+    }
+
+    int closeUpload (Session kind, const juce::String& name)
+    {
+        if (session != kind)
+            return fail (name + " without an open upload (call the matching Start first)");
+
+        session = Session::none;
+        return 0;
+    }
+};
+
+SimulatedChain::SimulatedChain (Scenario scenario, juce::String startupError)
+    : impl (std::make_shared<Impl> (std::move (scenario), startupError))
+{
+}
+
+InterfaceHandle SimulatedChain::getHandle()
+{
+    InterfaceHandle handle = nullptr;
+
+    impl->call ("GetHandle", {}, 0,
+                [&]
+                {
+                    impl->handles.push_back (std::make_unique<int> (static_cast<int> (impl->handles.size()) + 1));
+                    handle = impl->handles.back().get();
+                    impl->liveHandles.insert (handle);
+                    return *impl->handles.back();
+                });
+
+    return handle;
+}
+
+int SimulatedChain::deleteHandle (InterfaceHandle handle)
+{
+    return impl->call ("DeleteHandle", {}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           impl->liveHandles.erase (handle);
+                           return 0;
+                       });
+}
+
+int SimulatedChain::revision()
+{
+    return impl->call ("Revision", {}, 0, [&] { return impl->scenario.revision; });
+}
+
+int SimulatedChain::getError (InterfaceHandle handle, char* buffer, int size)
+{
+    return impl->call ("GetError", {size}, 0,
+                       [&]
+                       {
+                           // Refusals here keep the text they would otherwise replace.
+                           if (impl->liveHandles.count (handle) == 0 || buffer == nullptr)
+                               return 0;
+
+                           const auto bytes = toLatin1 (impl->lastError);
+                           const auto length = static_cast<int> (bytes.getSize());
+
+                           if (size > 0)
+                           {
+                               const auto copied = std::min (length, size - 1);
+                               bytes.copyTo (buffer, 0, static_cast<size_t> (copied));
+                               buffer[copied] = 0;
+                           }
+
+                           return length;
+                       });
+}
+
+int SimulatedChain::getSerialPortPathsTotal (InterfaceHandle handle)
+{
+    return impl->call ("GetSerialPortPathsTotal", {}, 0,
+                       [&] { return impl->isLive (handle) ? impl->scenario.ports.size() : 0; });
+}
+
+int SimulatedChain::getSerialPortName (InterfaceHandle handle, int index, char* buffer, int size)
+{
+    return impl->call ("GetSerialPortName", {index, size}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (buffer == nullptr)
+                               return impl->fail ("GetSerialPortName: no buffer");
+
+                           if (size > 0)
+                               buffer[0] = 0;
+
+                           if (!juce::isPositiveAndBelow (index, impl->scenario.ports.size()))
+                               return impl->fail ("No serial port with index " + juce::String (index));
+
+                           const auto bytes = toLatin1 (impl->scenario.ports[index]);
+
+                           if (size > 0)
+                           {
+                               const auto copied = std::min (static_cast<int> (bytes.getSize()), size - 1);
+                               bytes.copyTo (buffer, 0, static_cast<size_t> (copied));
+                               buffer[copied] = 0;
+                           }
+
+                           return 0;
+                       });
+}
+
+int SimulatedChain::setSerialPortIndex (InterfaceHandle handle, int index)
+{
+    return impl->call ("SetSerialPortIndex", {index}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 0;
+
+                           if (!juce::isPositiveAndBelow (index, impl->scenario.ports.size()))
+                               return impl->fail ("No serial port with index " + juce::String (index), 0);
+
+                           const auto& name = impl->scenario.ports[index];
+
+                           if (impl->scenario.unopenablePorts.contains (name))
+                               return impl->fail ("Could not open " + name, 0);
+
+                           impl->selectedPort = index;
+                           return 1;
+                       });
+}
+
+int SimulatedChain::getNumDevices (InterfaceHandle handle, int* count)
+{
+    return impl->call ("GetNumDevices", {}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (count == nullptr)
+                               return impl->fail ("GetNumDevices: no place for the count");
+
+                           *count = impl->deviceCount();
+                           return 0;
+                       });
+}
+
+int SimulatedChain::refreshData (InterfaceHandle handle, int always0)
+{
+    return impl->call ("RefreshData", {always0}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           for (auto& device : impl->devices)
+                               for (auto& [property, left] : device.bootRefreshesLeft)
+                                   if (left > 0)
+                                       --left;
+
+                           return 0;
+                       });
+}
+
+int SimulatedChain::getDeviceProperties (InterfaceHandle handle, int device, int property, int subIndex, int* value)
+{
+    return impl->call ("GetDeviceProperties", {device, property, subIndex}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (value == nullptr)
+                               return impl->fail ("GetDeviceProperties: no place for the value");
+
+                           const auto* simDevice = impl->deviceAt (device);
+
+                           if (simDevice == nullptr)
+                               return 1;
+
+                           int read = 0;
+                           const auto result = impl->readProperty (*simDevice, property, subIndex, read);
+
+                           if (result == 0)
+                               *value = read;
+
+                           return result;
+                       });
+}
+
+int SimulatedChain::getPowerStatus (InterfaceHandle handle)
+{
+    return impl->call ("GetPowerStatus", {}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (impl->deviceCount() == 0)
+                               return impl->fail ("No devices on the selected port");
+
+                           impl->powerFetched = true;
+                           impl->poweredWhenFetched = impl->powered;
+                           return 0;
+                       });
+}
+
+int SimulatedChain::setPower (InterfaceHandle handle, int device, unsigned char on)
+{
+    return impl->call ("SetPower", {device, static_cast<int> (on)}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle) || impl->deviceAt (device) == nullptr)
+                               return 1;
+
+                           impl->powered = on != 0;
+                           impl->writeStateFile();
+                           return 0;
+                       });
+}
+
+int SimulatedChain::getReport (InterfaceHandle handle, char* buffer, int size, int* length)
+{
+    return impl->call ("GetReport", {size}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (buffer == nullptr || length == nullptr)
+                           {
+                               if (length != nullptr)
+                                   *length = 0;
+
+                               return impl->fail ("GetReport: no buffer or no place for the length");
+                           }
+
+                           const auto bytes = toLatin1 (impl->scenario.libraryReport);
+                           const auto full = static_cast<int> (bytes.getSize());
+
+                           if (size > 0)
+                           {
+                               const auto copied = std::min (full, size);
+                               bytes.copyTo (buffer, 0, static_cast<size_t> (copied));
+
+                               if (copied < size)
+                                   buffer[copied] = 0;
+                           }
+
+                           *length = full;
+                           return 0;
+                       });
+}
+
+int SimulatedChain::uploadHexStart (InterfaceHandle handle, int device, int component)
+{
+    return impl->call ("UploadHEXStart", {device, component}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle) || impl->deviceAt (device) == nullptr)
+                               return 1;
+
+                           if (hexTargetProperty (component) == 0)
+                               return impl->fail ("Unknown HEX upload target " + juce::String (component));
+
+                           impl->session = Impl::Session::hex;
+                           impl->sessionDevice = device;
+                           impl->sessionComponent = component;
+                           impl->stream.reset();
+                           return 0;
+                       });
+}
+
+int SimulatedChain::uploadHexPart (InterfaceHandle handle, const unsigned char* bytes, int length, int component)
+{
+    return impl->call (
+        "UploadHEXPart", {length, component}, length,
+        [&]
+        {
+            if (!impl->isLive (handle))
+                return 1;
+
+            if (bytes == nullptr || length < 0)
+                return impl->fail ("UploadHEXPart: no bytes or a negative length");
+
+            if (impl->session != Impl::Session::hex)
+                return impl->fail ("UploadHEXPart without an open HEX upload (call UploadHEXStart first)");
+
+            if (component != impl->sessionComponent)
+                return impl->fail ("UploadHEXPart for target " + juce::String (component) + " while target " +
+                                   juce::String (impl->sessionComponent) + " is open");
+
+            impl->stream.append (bytes, static_cast<size_t> (length));
+            return 0;
+        });
+}
+
+int SimulatedChain::uploadHexEnd (InterfaceHandle handle, int component)
+{
+    return impl->call (
+        "UploadHEXEnd", {component}, 0,
+        [&]
+        {
+            if (!impl->isLive (handle))
+                return 1;
+
+            if (impl->session == Impl::Session::hex && component != impl->sessionComponent)
+                return impl->fail ("UploadHEXEnd for target " + juce::String (component) + " while target " +
+                                   juce::String (impl->sessionComponent) + " is open");
+
+            if (impl->closeUpload (Impl::Session::hex, "UploadHEXEnd") != 0)
+                return 1;
+
+            impl->flash (impl->sessionDevice, hexTargetProperty (component), component == 0 ? NoValidPicImage : 0);
+            return 0;
+        });
+}
+
+int SimulatedChain::uploadLdrStart (InterfaceHandle handle, int device, int totalLength, int startAddress)
+{
+    return impl->call (
+        "UploadLDRStart", {device, totalLength, startAddress}, 0,
+        [&]
+        {
+            if (!impl->isLive (handle) || impl->deviceAt (device) == nullptr)
+                return 1;
+
+            if (totalLength < 0)
+                return impl->fail ("UploadLDRStart: negative total length " + juce::String (totalLength));
+
+            if (startAddress != ldrBootloaderAddress && startAddress != ldrApplicationAddress &&
+                startAddress != ldrFiltersAddress)
+                return impl->fail ("Unknown LDR start address 0x" + juce::String::toHexString (startAddress));
+
+            impl->session = Impl::Session::ldr;
+            impl->sessionDevice = device;
+            impl->sessionTotalLength = totalLength;
+            impl->sessionStartAddress = startAddress;
+            impl->stream.reset();
+            return 0;
+        });
+}
+
+int SimulatedChain::uploadLdrPart (InterfaceHandle handle, const unsigned char* bytes, int length)
+{
+    return impl->call ("UploadLDRPart", {length}, length,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (bytes == nullptr || length < 0)
+                               return impl->fail ("UploadLDRPart: no bytes or a negative length");
+
+                           if (impl->session != Impl::Session::ldr)
+                               return impl->fail (
+                                   "UploadLDRPart without an open LDR upload (call UploadLDRStart first)");
+
+                           if (static_cast<juce::int64> (impl->stream.getSize()) + length > impl->sessionTotalLength)
+                               return impl->fail ("UploadLDRPart: more bytes than the " +
+                                                  juce::String (impl->sessionTotalLength) + " announced");
+
+                           impl->stream.append (bytes, static_cast<size_t> (length));
+                           return 0;
+                       });
+}
+
+int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
+{
+    return impl->call ("UploadLDREnd", {}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
+
+                           if (impl->session == Impl::Session::ldr &&
+                               static_cast<int> (impl->stream.getSize()) != impl->sessionTotalLength)
+                               return impl->fail ("UploadLDREnd after " + juce::String (impl->stream.getSize()) +
+                                                  " of " + juce::String (impl->sessionTotalLength) +
+                                                  " announced bytes");
+
+                           if (impl->closeUpload (Impl::Session::ldr, "UploadLDREnd") != 0)
+                               return 1;
+
+                           const auto position = impl->sessionDevice;
+                           int property = 0, flag = 0;
+
+                           if (impl->sessionStartAddress == ldrBootloaderAddress)
+                               property = DspBootloaderVersion;
+                           else if (impl->sessionStartAddress == ldrApplicationAddress && position == 0)
+                               property = AppVersion;
+                           else if (impl->sessionStartAddress == ldrApplicationAddress)
+                           {
+                               property = DspAppVersion;
+                               flag = NoValidDspImage;
+                           }
+
+                           impl->flash (position, property, flag);
+                           return 0;
+                       });
+}
+
+std::vector<SimCall> SimulatedChain::calls() const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    return impl->callList;
+}
+
+juce::StringArray SimulatedChain::callNames() const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    juce::StringArray names;
+
+    for (const auto& simCall : impl->callList)
+        names.add (simCall.name);
+
+    return names;
+}
+
+void SimulatedChain::clearCalls()
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    impl->callList.clear();
+}
+
+SimDevice SimulatedChain::deviceAt (int position) const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+
+    if (juce::isPositiveAndBelow (position, impl->devices.size()))
+        return impl->devices[static_cast<size_t> (position)];
+
+    return {};
+}
+
+void SimulatedChain::setDevice (int position, const SimDevice& device)
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+
+    if (juce::isPositiveAndBelow (position, impl->devices.size()))
+        impl->devices[static_cast<size_t> (position)] = device;
+    else if (position == static_cast<int> (impl->devices.size()))
+        impl->devices.push_back (device);
+}
+
+bool SimulatedChain::speakersPowered() const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    return impl->powered;
+}
+
+juce::MemoryBlock SimulatedChain::lastReceivedStream() const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    return impl->stream;
+}
+
+void SimulatedChain::addFault (const SimFault& fault)
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    impl->scenario.faults.push_back (fault);
+}
+
+void SimulatedChain::setLastError (const juce::String& text)
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    impl->lastError = text;
+}

@@ -1,0 +1,188 @@
+#include "SimTestHelpers.h"
+
+#include <cstdlib>
+
+TEST (Scenario, ReadsEveryKey)
+{
+    const TempFolder folder;
+    const auto parsed = Scenario::fromJson (R"({
+      "revision": 21, "ports": ["A", "B"], "chainPort": "B", "unopenablePorts": ["A"],
+      "speakersPowered": true, "libraryReport": "r\u00e9port", "bootRefreshes": 3,
+      "callLog": "logs/calls.log", "stateFile": "/tmp/elsewhere/state.json",
+      "timing": { "callMs": 2, "bytesPerSecond": 46080 },
+      "devices": [ { "deviceId": 68, "dspAppVersion": "-1.15", "serialNumber": 7, "issues": 2, "powerStatusWhenOff": 4 } ],
+      "faults": [ { "call": "UploadLDRPart", "nth": 4, "result": 9, "error": "Lost" }, { "call": "GetPowerStatus" } ]
+    })",
+                                            folder.file);
+    ASSERT_EQ (parsed.error, juce::String());
+    const auto& s = parsed.scenario;
+
+    EXPECT_EQ (s.revision, 21);
+    EXPECT_EQ (s.ports, juce::StringArray ("A", "B"));
+    EXPECT_EQ (s.chainPort, "B");
+    EXPECT_EQ (s.unopenablePorts, juce::StringArray ("A"));
+    EXPECT_TRUE (s.speakersPowered);
+    EXPECT_EQ (s.libraryReport, juce::CharPointer_UTF8 ("r\xc3\xa9port"));
+    EXPECT_EQ (s.bootRefreshes, 3);
+    EXPECT_EQ (s.callLog, folder.file.getChildFile ("logs/calls.log"));
+    EXPECT_EQ (s.stateFile, juce::File ("/tmp/elsewhere/state.json"));
+    EXPECT_EQ (s.callMs, 2);
+    EXPECT_EQ (s.bytesPerSecond, 46080);
+
+    ASSERT_EQ (s.devices.size(), 1u);
+    EXPECT_EQ (s.devices[0].deviceId, 68);
+    EXPECT_EQ (s.devices[0].versions.at (DspAppVersion), (SimVersion{-1, 15}));
+    EXPECT_EQ (s.devices[0].versions.count (AppVersion), 0u);
+    EXPECT_EQ (s.devices[0].serialNumber, 7);
+    EXPECT_EQ (s.devices[0].issues, 2);
+    EXPECT_EQ (s.devices[0].powerStatusWhenOff, 4);
+
+    ASSERT_EQ (s.faults.size(), 2u);
+    EXPECT_EQ (s.faults[0].call, "UploadLDRPart");
+    EXPECT_EQ (s.faults[0].nth, 4);
+    EXPECT_EQ (s.faults[0].result, 9);
+    EXPECT_EQ (s.faults[0].error, "Lost");
+    EXPECT_EQ (s.faults[1].nth, 1);
+    EXPECT_EQ (s.faults[1].result, 1);
+    EXPECT_EQ (s.faults[1].error, juce::String());
+}
+
+TEST (Scenario, RefusesWrongTypesAndNamesTheValue)
+{
+    const struct
+    {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"{ \"devices\": [ ", "not valid JSON"},
+        {"[1, 2]", "the scenario must be an object"},
+        {"{ \"port\": [] }", "the scenario has the unknown key \"port\""},
+        {"{ \"ports\": \"COM3\" }", "ports must be a list of texts"},
+        {"{ \"ports\": [\"COM3\", 4] }", "ports[1] must be a text"},
+        {"{ \"revision\": 1.5 }", "revision must be a whole number of 32 bits"},
+        {"{ \"revision\": 4294967296 }", "revision must be a whole number of 32 bits"},
+        {"{ \"speakersPowered\": 1 }", "speakersPowered must be true or false"},
+        {"{ \"bootRefreshes\": -1 }", "bootRefreshes must not be negative"},
+        {"{ \"timing\": { \"callMs\": \"5\" } }", "timing.callMs must be a whole number of 32 bits"},
+        {"{ \"libraryReport\": \"\\u0100\" }", "libraryReport holds a character above 255"},
+        {"{ \"devices\": {} }", "devices must be a list of objects"},
+        {"{ \"devices\": [ 5 ] }", "devices[0] must be an object"},
+        {"{ \"devices\": [ { \"deviceId\": \"5\" } ] }", "devices[0].deviceId must be a whole number"},
+        {"{ \"devices\": [ {}, { \"appVersion\": 4.8 } ] }", "devices[1].appVersion must be a text"},
+        {"{ \"devices\": [ { \"appVersion\": \"4\" } ] }",
+         "devices[0].appVersion must be a version \"major.minor\", not \"4\""},
+        {"{ \"devices\": [ { \"appVersion\": \"4.x\" } ] }", "devices[0].appVersion must be a version"},
+        {"{ \"devices\": [ { \"appversion\": \"4.8\" } ] }", "devices[0] has the unknown key \"appversion\""},
+        {"{ \"faults\": [ { \"nth\": 2 } ] }", "faults[0] needs a \"call\""},
+        {"{ \"faults\": [ { \"call\": \"UploadHexPart\" } ] }", "faults[0].call names no library function"},
+        {"{ \"faults\": [ { \"call\": \"RefreshData\", \"nth\": 0 } ] }", "faults[0].nth must be 1 or more"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parsed = Scenario::fromJson (c.json);
+        EXPECT_TRUE (parsed.error.startsWith (c.error)) << c.json << "\n gave: " << parsed.error;
+        EXPECT_TRUE (parsed.scenario.ports.isEmpty()) << c.json;
+        EXPECT_TRUE (parsed.scenario.devices.empty()) << c.json;
+    }
+}
+
+TEST (Scenario, FileErrorsNameTheFileAndTheProblem)
+{
+    const TempFolder folder;
+    const auto notJson = folder.file.getChildFile ("broken.json");
+    const auto wrongType = folder.file.getChildFile ("wrong.json");
+    ASSERT_TRUE (notJson.replaceWithText ("ports: COM3"));
+    ASSERT_TRUE (wrongType.replaceWithText ("{ \"chainPort\": 3 }"));
+
+    const struct
+    {
+        juce::File file;
+        const char* problem;
+    } cases[] = {{folder.file.getChildFile ("missing.json"), "does not exist"},
+                 {folder.file, "is not a file"},
+                 {notJson, "not valid JSON"},
+                 {wrongType, "chainPort must be a text"}};
+
+    for (const auto& c : cases)
+    {
+        const auto parsed = Scenario::fromFile (c.file);
+        EXPECT_TRUE (parsed.error.startsWith ("Scenario file " + c.file.getFullPathName() + ": " + c.problem))
+            << parsed.error;
+        EXPECT_TRUE (parsed.scenario.ports.isEmpty());
+    }
+}
+
+TEST (Scenario, UnreadableFileIsNamed)
+{
+    const TempFolder folder;
+    const auto file = folder.file.getChildFile ("locked.json");
+    ASSERT_TRUE (file.replaceWithText ("{}"));
+
+    if (std::system (("chmod 000 '" + file.getFullPathName() + "'").toRawUTF8()) != 0 ||
+        juce::FileInputStream (file).openedOk())
+        GTEST_SKIP() << "this user can read any file";
+
+    const auto parsed = Scenario::fromFile (file);
+    EXPECT_TRUE (parsed.error.startsWith ("Scenario file " + file.getFullPathName() + ": could not be read"))
+        << parsed.error;
+}
+
+TEST (Scenario, RelativePathsAreTakenFromTheScenarioFolder)
+{
+    const TempFolder folder;
+    const auto file = folder.file.getChildFile ("sub/chain.json");
+    ASSERT_TRUE (file.create());
+    ASSERT_TRUE (file.replaceWithText (R"({ "callLog": "calls.log", "stateFile": "../state.json" })"));
+
+    const auto parsed = Scenario::fromFile (file);
+    ASSERT_EQ (parsed.error, juce::String());
+    EXPECT_EQ (parsed.scenario.callLog, folder.file.getChildFile ("sub/calls.log"));
+    EXPECT_EQ (parsed.scenario.stateFile, folder.file.getChildFile ("state.json"));
+}
+
+TEST (Scenario, BrokenStateFileIsNamed)
+{
+    const TempFolder folder;
+    ASSERT_TRUE (
+        folder.file.getChildFile ("state.json").replaceWithText ("{ \"devices\": [ { \"deviceId\": true } ] }"));
+
+    const auto parsed =
+        Scenario::fromJson (R"({ "stateFile": "state.json", "devices": [ { "deviceId": 5 } ] })", folder.file);
+    EXPECT_EQ (parsed.error, "State file " + folder.file.getChildFile ("state.json").getFullPathName() +
+                                 ": devices[0].deviceId must be a whole number of 32 bits");
+    EXPECT_TRUE (parsed.scenario.devices.empty());
+}
+
+TEST (Scenario, BuiltInDemoIsTheInstalledDemoFile)
+{
+    const auto installed = Scenario::fromFile (juce::File (ZELVO_OUTPUT_DIR).getChildFile ("demo-chain.json"));
+    ASSERT_EQ (installed.error, juce::String());
+    const auto builtIn = Scenario::builtInDemo();
+    const auto& demo = installed.scenario;
+
+    EXPECT_EQ (builtIn.ports, demo.ports);
+    EXPECT_EQ (builtIn.chainPort, demo.chainPort);
+    EXPECT_EQ (builtIn.libraryReport, demo.libraryReport);
+    EXPECT_EQ (builtIn.bytesPerSecond, demo.bytesPerSecond);
+    ASSERT_EQ (builtIn.devices.size(), demo.devices.size());
+
+    for (size_t i = 0; i < demo.devices.size(); ++i)
+    {
+        EXPECT_EQ (builtIn.devices[i].deviceId, demo.devices[i].deviceId);
+        EXPECT_EQ (builtIn.devices[i].versions, demo.devices[i].versions);
+    }
+
+    // What the demo is for: a controller on line 2 behind 3.9, a speaker behind on its PIC app, and one
+    // with a bass module whose DSP image is flagged invalid, all switched off.
+    ASSERT_EQ (demo.devices.size(), 3u);
+    EXPECT_EQ (demo.chainPort, "COM3");
+    EXPECT_EQ (demo.devices[0].deviceId, Controller);
+    EXPECT_EQ (demo.devices[0].versions.at (PlatformVersion), (SimVersion{1, 0}));
+    EXPECT_EQ (demo.devices[0].versions.at (AppVersion), (SimVersion{3, 8}));
+    EXPECT_EQ (demo.devices[1].deviceId, Loudspeaker);
+    EXPECT_EQ (demo.devices[1].versions.at (AppVersion), (SimVersion{4, 8}));
+    EXPECT_EQ (demo.devices[2].deviceId, LoudspeakerWithLmx | NoValidDspImage);
+    EXPECT_FALSE (demo.speakersPowered);
+    EXPECT_EQ (demo.bytesPerSecond, 46080);
+}
