@@ -1,0 +1,92 @@
+#include "report/ReportFormWindow.h"
+
+namespace
+{
+struct Field
+{
+    const char* name;
+    const char* label;
+    const char* prompt;
+};
+
+const Field fields[] = {
+    {"CustomerName", "Full Name:", "Please enter your full name here"},
+    {"CustomerCountry", "Country:", "Please enter your location here"},
+    {"CustomerEmail", "E-mail address:", "Please enter your e-mail address here"},
+    {"CustomerTelephone", "Telephone:", "Please enter your telephone number here"},
+    {"CustomerComment", "Other comments:", "Please enter any other comment here"},
+};
+} // namespace
+
+const juce::StringArray& ReportFormWindow::fieldNames()
+{
+    static const juce::StringArray names = []
+    {
+        juce::StringArray result;
+
+        for (const auto& field : fields)
+            result.add (field.name);
+
+        return result;
+    }();
+
+    return names;
+}
+
+ReportFormWindow::ReportFormWindow()
+    : window ("Additional User Information",
+              "Please fill in the details below to get in touch with the Zelvo Audio support team.",
+              juce::MessageBoxIconType::QuestionIcon, nullptr)
+{
+    // The prompts are real text; the framework's editors select it all on focus, so typing
+    // replaces a prompt and an untouched one is read back as the value.
+    for (const auto& field : fields)
+        window.addTextEditor (field.name, field.prompt, field.label);
+
+    window.addButton ("OK", ok, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton ("Skip", skip, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // Note the answer at the click itself, so it is known with or without a modal loop.
+    for (int i = 0; i < window.getNumChildComponents(); ++i)
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (window.getChildComponent (i)))
+        {
+            button->onClick = [this, button, exitAlert = button->onClick]
+            {
+                answer = button->getCommandID();
+
+                if (exitAlert != nullptr)
+                    exitAlert();
+            };
+        }
+    }
+}
+
+std::optional<ContactDetails> ReportFormWindow::runModal()
+{
+    const auto result = window.runModalLoop();
+
+    if (!answer.has_value())
+        answer = result;
+
+    return getDetails();
+}
+
+std::optional<ContactDetails> ReportFormWindow::getDetails() const
+{
+    if (!answer.has_value() || *answer == skip)
+        return std::nullopt;
+
+    return readFields();
+}
+
+ContactDetails ReportFormWindow::readFields() const
+{
+    ContactDetails details;
+    details.name = window.getTextEditorContents ("CustomerName");
+    details.country = window.getTextEditorContents ("CustomerCountry");
+    details.email = window.getTextEditorContents ("CustomerEmail");
+    details.telephone = window.getTextEditorContents ("CustomerTelephone");
+    details.comment = window.getTextEditorContents ("CustomerComment");
+    return details;
+}

@@ -1,0 +1,37 @@
+#include "report/ReportStarter.h"
+
+#include "device/SpeakerPower.h"
+#include "report/ReportEndpoint.h"
+#include "report/ReportJob.h"
+#include "report/UserInputBlock.h"
+
+void startReport (ChainSession& session, bool saveOnly)
+{
+    session.printToConsole ("Sending Report");
+
+    const auto userInputBlock = buildUserInputBlock (session.seams.prompts.askContactDetails());
+
+    if (powerUpSpeakers (session, 1) != 0)
+    {
+        session.printToConsole ("Failed to power up");
+        return;
+    }
+
+    if (session.device().refreshData (session.handle, 0) != 0)
+    {
+        session.printToConsole ("Failed to refresh data");
+        return;
+    }
+
+    // Read here, on the calling thread, and handed to the job.
+    auto endpoint = session.seams.settings.getSetting (ReportEndpoint::settingsKey).trim();
+
+    if (endpoint.isEmpty())
+        endpoint = ReportEndpoint::defaultUrl;
+
+    ReportJob job (session, saveOnly, userInputBlock, endpoint);
+    session.seams.jobs.runJob ("Creating Report", job);
+
+    const auto icon = job.sendFailed || job.saveFailed ? MessageIcon::warning : MessageIcon::information;
+    session.seams.prompts.showMessage (icon, "Zelvo Update Tool", job.resultMessage);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+/** One request as it arrived on the wire. */
+struct ReceivedRequest
+{
+    juce::String requestLine, method, target;
+    juce::StringPairArray headers;
+    juce::StringArray headerNames;
+    juce::MemoryBlock body;
+};
+
+/** What the server sends back; a silent reply sends nothing and holds the connection open. */
+struct ServerReply
+{
+    int status = 200;
+    juce::String body;
+    juce::String extraHeaders; // complete lines, each ending in "\r\n"
+    bool silent = false;
+};
+
+/** A small HTTP/1.1 server on a loopback address and a free port, serving one connection at
+    a time until it is destroyed. */
+class LocalHttpServer final : private juce::Thread
+{
+public:
+    using Handler = std::function<ServerReply (const ReceivedRequest&)>;
+
+    explicit LocalHttpServer (Handler handlerToUse, juce::String hostToUse = "127.0.0.1");
+    ~LocalHttpServer() override;
+
+    int getPort() const noexcept { return port; }
+
+    /** http://{host}:{port}{pathAndQuery} */
+    juce::String url (const juce::String& pathAndQuery) const;
+
+    std::vector<ReceivedRequest> getRequests() const;
+
+    /** A loopback port on which nothing listens. */
+    static int findClosedPort();
+
+private:
+    void run() override;
+    void serve (juce::StreamingSocket& connection);
+
+    Handler handler;
+    const juce::String host;
+    juce::StreamingSocket listener;
+    int port = 0;
+    juce::CriticalSection lock;
+    std::vector<ReceivedRequest> requests;
+};
