@@ -21,6 +21,6 @@ JobProgressWindow::~JobProgressWindow() = default;
 
 void JobProgressWindow::run()
 {
-    Progress progress (*this);
-    job.run (progress);
+    Progress windowProgress (*this);
+    job.run (windowProgress);
 }

@@ -1,0 +1,31 @@
+#include "transfer/RebootWaitJob.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RecordedProgress final : public JobProgress
+{
+public:
+    void setProgress (double newProgress) override { values.push_back (newProgress); }
+    std::vector<double> values;
+};
+
+TEST (RebootWaitJob, WaitsInAHundredStepsWhileTheBarFills)
+{
+    for (const int seconds : {10, 3, 0})
+    {
+        VirtualClock clock;
+        RecordedProgress progress;
+        RebootWaitJob (clock, seconds).run (progress);
+
+        EXPECT_EQ (clock.waits(), std::vector<int> (100, seconds * 10)) << seconds;
+        EXPECT_EQ (clock.totalWaitedMs(), seconds * 1000) << seconds;
+
+        ASSERT_EQ (progress.values.size(), 101u);
+        for (size_t step = 0; step < 100; ++step)
+            EXPECT_EQ (progress.values[step], (double) step * 0.01);
+        EXPECT_EQ (progress.values.back(), 1.0);
+    }
+}
+} // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/** Where the HEX reader writes its console lines; kept free of the framework so the reader
+    builds on its own. */
+using HexConsoleSink = std::function<void (const std::string& line)>;

@@ -1,0 +1,271 @@
+#include "transfer/HexImageReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace
+{
+enum class RecordType : std::uint8_t
+{
+    data = 0,
+    endOfFile = 1,
+    extendedLinearAddress = 4
+};
+
+// Character classes: 0-15 a hex digit's value, then the characters that steer the reader.
+constexpr std::uint8_t colon = 16, lineFeed = 17, carriageReturn = 18, other = 19;
+
+constexpr std::array<std::uint8_t, 256> makeCharClasses()
+{
+    std::array<std::uint8_t, 256> classes{};
+
+    for (auto& c : classes)
+        c = other;
+
+    for (int i = 0; i < 10; ++i)
+        classes[(std::size_t) ('0' + i)] = (std::uint8_t) i;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        classes[(std::size_t) ('a' + i)] = (std::uint8_t) (10 + i);
+        classes[(std::size_t) ('A' + i)] = (std::uint8_t) (10 + i);
+    }
+
+    classes[':'] = colon;
+    classes['\n'] = lineFeed;
+    classes['\r'] = carriageReturn;
+    return classes;
+}
+
+constexpr auto charClasses = makeCharClasses();
+
+/** The bytes decoded from one piece of text between two colons. */
+struct Record
+{
+    // The longest well-formed record; a longer piece is only counted and summed.
+    static constexpr std::size_t capacity = 4 + 255 + 1;
+
+    std::array<std::uint8_t, capacity> bytes;
+    std::size_t numBytes = 0;
+    std::uint8_t sum = 0;
+    std::size_t line = 0;
+
+    void add (std::uint8_t byte) noexcept
+    {
+        if (numBytes < capacity)
+            bytes[numBytes] = byte;
+
+        ++numBytes;
+        sum = (std::uint8_t) (sum + byte);
+    }
+};
+
+class Reader
+{
+public:
+    Reader (HexImage& imageToFill, const HexConsoleSink& printToUse)
+        : image (imageToFill)
+        , print (printToUse)
+    {
+    }
+
+    /** 0 to go on, 1 when the text is unusable (already reported). */
+    int handle (const Record& record)
+    {
+        if (record.numBytes < 4)
+            return 0;
+
+        const auto count = (std::size_t) record.bytes[0];
+        const auto offset = (std::uint32_t) ((record.bytes[1] << 8) | record.bytes[2]);
+        const auto type = record.bytes[3];
+        const auto dataBytesPresent = record.numBytes >= 5 ? record.numBytes - 5 : 0;
+
+        if (type == (std::uint8_t) RecordType::extendedLinearAddress && (count < 2 || dataBytesPresent < 2))
+            return reject (record, "address record too short");
+
+        if (record.numBytes != count + 5)
+            return reject (record, "byte count does not match");
+
+        if (record.sum != 0)
+            return reject (record, "bad checksum");
+
+        address = (address & 0xffff0000u) | offset;
+
+        switch (type)
+        {
+            case (std::uint8_t) RecordType::data:
+                if (count == 0)
+                    break;
+
+                noteDataRange (address, count);
+
+                if (!image.setBytes (address, record.bytes.data() + 4, count))
+                {
+                    print ("Hex file needs more than 255 address windows");
+                    return 1;
+                }
+
+                address += (std::uint32_t) count;
+                break;
+
+            case (std::uint8_t) RecordType::endOfFile:
+                endOfFileSeen = true;
+                break;
+
+            case (std::uint8_t) RecordType::extendedLinearAddress:
+                address = ((std::uint32_t) record.bytes[4] << 24) | ((std::uint32_t) record.bytes[5] << 16) |
+                          (address & 0xffff);
+                break;
+
+            default:
+                break;
+        }
+
+        return 0;
+    }
+
+    int finish()
+    {
+        if (!endOfFileSeen)
+        {
+            print ("No end of file record in hex file");
+            return 1;
+        }
+
+        if (lowest == 0xffffffffu || highest == 0)
+        {
+            print ("No valid data in hex file");
+            return 1;
+        }
+
+        return 0;
+    }
+
+    bool endOfFileSeen = false;
+
+private:
+    HexImage& image;
+    const HexConsoleSink& print;
+    std::uint32_t address = 0;
+    std::uint32_t lowest = 0xffffffffu;
+    std::uint32_t highest = 0;
+
+    int reject (const Record& record, const char* reason)
+    {
+        print ("Invalid hex record at line " + std::to_string (record.line) + ": " + reason);
+        return 1;
+    }
+
+    // The lowest and highest address any data byte went to, the 32-bit counter wrapping as it runs.
+    void noteDataRange (std::uint32_t from, std::size_t count)
+    {
+        const auto to = from + (std::uint32_t) (count - 1);
+
+        if (to >= from)
+        {
+            lowest = std::min (lowest, from);
+            highest = std::max (highest, to);
+        }
+        else
+        {
+            lowest = 0;
+            highest = 0xffffffffu;
+        }
+    }
+};
+} // namespace
+
+int parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, const HexConsoleSink& printToUse)
+{
+    const HexConsoleSink print = [&printToUse] (const std::string& line)
+    {
+        if (printToUse)
+            printToUse (line);
+    };
+
+    if (const auto* zero = size > 0 ? std::memchr (text, 0, size) : nullptr)
+        size = (std::size_t) ((const std::uint8_t*) zero - text);
+
+    if (size == 0)
+    {
+        print ("No data in hex file");
+        return 1;
+    }
+
+    const auto* p = text;
+    const auto* const end = text + size;
+    std::size_t line = 1;
+    bool previousWasCarriageReturn = false;
+
+    // Intel HEX records start at a colon: whatever stands before the first one is not a record.
+    for (; p < end && *p != ':'; ++p)
+    {
+        const auto c = charClasses[*p];
+
+        if (c == carriageReturn || (c == lineFeed && !previousWasCarriageReturn))
+            ++line;
+
+        previousWasCarriageReturn = c == carriageReturn;
+    }
+
+    Reader reader (image, print);
+    Record record;
+
+    while (p < end)
+    {
+        // p is at a colon: a new piece begins.
+        record.numBytes = 0;
+        record.sum = 0;
+        record.line = line;
+        previousWasCarriageReturn = false;
+        ++p;
+
+        int pendingNibble = -1;
+
+        while (p < end)
+        {
+            const auto c = charClasses[*p];
+
+            if (c < 16)
+            {
+                if (pendingNibble < 0 && p + 1 < end && charClasses[p[1]] < 16)
+                {
+                    record.add ((std::uint8_t) ((c << 4) | charClasses[p[1]]));
+                    p += 2;
+                    previousWasCarriageReturn = false;
+                    continue;
+                }
+
+                if (pendingNibble < 0)
+                {
+                    pendingNibble = c;
+                }
+                else
+                {
+                    record.add ((std::uint8_t) ((pendingNibble << 4) | c));
+                    pendingNibble = -1;
+                }
+            }
+            else if (c == colon)
+            {
+                break;
+            }
+            else if (c == carriageReturn || (c == lineFeed && !previousWasCarriageReturn))
+            {
+                ++line;
+            }
+
+            previousWasCarriageReturn = c == carriageReturn;
+            ++p;
+        }
+
+        if (reader.handle (record) != 0)
+            return 1;
+
+        if (reader.endOfFileSeen)
+            break;
+    }
+
+    return reader.finish();
+}

@@ -1,0 +1,120 @@
+#include "transfer/HexUploadJob.h"
+
+#include "device/DeviceErrorText.h"
+#include "transfer/HexChunks.h"
+#include "transfer/HexImage.h"
+#include "transfer/HexImageReader.h"
+#include "transfer/SmpsImageCheck.h"
+
+namespace
+{
+constexpr int picStartDelayMs = 4000;
+
+bool isSmpsComponent (int component)
+{
+    return component >= 2 && component <= 5;
+}
+} // namespace
+
+HexUploadJob::HexUploadJob (ChainSession& sessionToUse, int deviceToUpdate, const juce::MemoryBlock& imageToSend,
+                            int componentToUpdate)
+    : session (sessionToUse)
+    , device (deviceToUpdate)
+    , image (imageToSend)
+    , component (componentToUpdate)
+{
+}
+
+HexUploadJob::~HexUploadJob() = default;
+
+void HexUploadJob::run (JobProgress& progress)
+{
+    session.uploadStatus = 0;
+    progress.setProgress (0.0);
+
+    const auto deviceText = juce::String (device);
+    const HexConsoleSink print = [this] (const std::string& line) { session.printToConsole (juce::String (line)); };
+
+    const auto fail = [&]
+    {
+        session.printToConsole ("Uploading Hex file to device " + deviceText + " Failed");
+        printDeviceError (session);
+    };
+
+    HexImage hexImage;
+
+    if (parseHexImage (static_cast<const std::uint8_t*> (image.getData()), image.getSize(), hexImage, print) != 0)
+    {
+        session.printToConsole ("Device " + deviceText + " Hex file invalid");
+        return fail();
+    }
+
+    const auto range = transferRangeOf (hexImage);
+
+    if (!range.has_value())
+    {
+        session.printToConsole ("No data for the processor in hex file");
+        session.printToConsole ("Device " + deviceText + " Hex file invalid");
+        return fail();
+    }
+
+    auto& library = session.device();
+    session.printToConsole ("Device " + deviceText + " Hex Upload Starting");
+    session.uploadStatus = 1;
+
+    if (library.uploadHexStart (session.handle, device, component) != 0)
+    {
+        session.printToConsole ("Device " + deviceText + " Hex Upload Failed To Start");
+        return fail();
+    }
+
+    session.uploadStatus = 2;
+    const auto smps = isSmpsComponent (component);
+
+    if (smps)
+    {
+        if (checkSmpsImage (hexImage, component, device, print) != 0)
+        {
+            session.printToConsole ("Device " + deviceText + " Hex file invalid");
+            return fail();
+        }
+    }
+    else
+    {
+        session.clock().waitMs (picStartDelayMs);
+    }
+
+    bool partFailed = false;
+    sendHexChunks (hexImage, *range, smps,
+                   [&] (const std::uint8_t* chunk, int length, double newProgress)
+                   {
+                       if (library.uploadHexPart (session.handle, chunk, length, component) != 0)
+                       {
+                           partFailed = true;
+                           return false;
+                       }
+
+                       progress.setProgress (newProgress);
+                       return true;
+                   });
+
+    if (partFailed)
+    {
+        session.uploadStatus = 3;
+        return fail();
+    }
+
+    session.printToConsole ("Device " + deviceText + " Hex Upload End");
+    session.uploadStatus = 4;
+
+    if (library.uploadHexEnd (session.handle, component) != 0)
+    {
+        session.uploadStatus = 6;
+        return fail();
+    }
+
+    session.printToConsole ("Device " + deviceText + " Blessing acknowledged");
+    session.uploadStatus = 5;
+    session.printToConsole ("Uploading Hex file to device " + deviceText + " Finished");
+    progress.setProgress (1.0);
+}

@@ -1,0 +1,45 @@
+#include "transfer/SmpsImageCheck.h"
+
+namespace
+{
+struct SmpsIdentity
+{
+    int component;
+    char processor;
+    char role;
+    const char* name;
+};
+
+constexpr SmpsIdentity identities[] = {
+    {2, 'P', 'A', "Primary SMPS App"},
+    {3, 'P', 'B', "Primary SMPS Bootloader"},
+    {4, 'S', 'A', "Secondary SMPS App"},
+    {5, 'S', 'B', "Secondary SMPS Bootloader"},
+};
+
+constexpr std::uint32_t identityAddress = 0x7ff8;
+constexpr std::uint32_t versionAddress = 0x7ffc;
+} // namespace
+
+int checkSmpsImage (HexImage& image, int component, int device, const HexConsoleSink& print)
+{
+    for (const auto& identity : identities)
+    {
+        if (identity.component != component)
+            continue;
+
+        if (image.byteAt (identityAddress) != (std::uint8_t) identity.processor ||
+            image.byteAt (identityAddress + 1) != (std::uint8_t) identity.role)
+            return 1;
+
+        const auto major = (int) image.byteAt (versionAddress);
+        const auto minor = (int) image.byteAt (versionAddress + 1);
+
+        if (print)
+            print ("Device " + std::to_string (device) + " expecting to upload " + identity.name +
+                   " version: " + std::to_string (major) + "." + std::to_string (minor));
+        return 0;
+    }
+
+    return 1;
+}
