@@ -28,11 +28,17 @@ const char* const builtInDemoJson = R"json({
 }
 )json";
 
-const juce::StringArray knownCalls{
-    "GetHandle",         "DeleteHandle",       "Revision",      "GetError",       "GetSerialPortPathsTotal",
-    "GetSerialPortName", "SetSerialPortIndex", "GetNumDevices", "RefreshData",    "GetDeviceProperties",
-    "GetPowerStatus",    "SetPower",           "GetReport",     "UploadHEXStart", "UploadHEXPart",
-    "UploadHEXEnd",      "UploadLDRStart",     "UploadLDRPart", "UploadLDREnd"};
+// A function-local table: scenarios may be parsed while other translation units are still
+// being initialised (test tables built at start-up).
+const juce::StringArray& knownCalls()
+{
+    static const juce::StringArray calls{
+        "GetHandle",         "DeleteHandle",       "Revision",      "GetError",       "GetSerialPortPathsTotal",
+        "GetSerialPortName", "SetSerialPortIndex", "GetNumDevices", "RefreshData",    "GetDeviceProperties",
+        "GetPowerStatus",    "SetPower",           "GetReport",     "UploadHEXStart", "UploadHEXPart",
+        "UploadHEXEnd",      "UploadLDRStart",     "UploadLDRPart", "UploadLDREnd"};
+    return calls;
+}
 
 Scenario emptyChain()
 {
@@ -79,7 +85,7 @@ bool readFaults (const juce::var& json, std::vector<SimFault>& faults, juce::Str
         if (fault.call.startsWith ("ZelvoAudio_"))
             fault.call = fault.call.substring (juce::String ("ZelvoAudio_").length());
 
-        if (!knownCalls.contains (fault.call))
+        if (!knownCalls().contains (fault.call))
         {
             error = where + ".call names no library function: \"" + item["call"].toString() + "\"";
             return false;
