@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 
+class UpdateObserver;
+
 /** The seams a front end hands to the engine: the window's, the command line's or a test's. */
 struct ToolSeams
 {
@@ -38,6 +40,9 @@ public:
 
     /** Left by the upload workers; only 5 means success. */
     std::atomic<juce::uint8> uploadStatus { 0 };
+
+    /** Told what the sequences read and did, when someone listens (the command line's JSON). */
+    UpdateObserver* updateObserver = nullptr;
 
     /** Finds the chain again (discovery); set by the front end that owns the discovery. */
     std::function<void()> detectDevices = [] {};

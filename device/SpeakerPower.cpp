@@ -1,0 +1,69 @@
+#include "device/SpeakerPower.h"
+
+#include "device/DeviceProperty.h"
+
+namespace
+{
+constexpr int powerUpWaitMs = 4000;
+constexpr int firstLoudspeaker = 1;
+} // namespace
+
+int powerUpSpeakers (ChainSession& session, int device)
+{
+    auto& library = session.device();
+
+    // The count lands in the session even when a later call fails: callers bound their loops by it.
+    if (library.getNumDevices (session.handle, &session.numDevices) != 0)
+    {
+        session.printToConsole ("Failed to get num devices for power status");
+        return 1;
+    }
+
+    if (session.numDevices <= 1)
+    {
+        session.printToConsole ("No speakers detected, skipping power on");
+        return 0;
+    }
+
+    if (library.getPowerStatus (session.handle) != 0)
+    {
+        session.printToConsole ("Failed to get power status");
+        return 1;
+    }
+
+    int status = 0;
+
+    if (library.getDeviceProperties (session.handle, device, PowerStatus, 0, &status) != 0)
+    {
+        session.printToConsole ("Failed to get power status property");
+        return 1;
+    }
+
+    session.printToConsole ("Power status for device " + juce::String (device) + ": " + juce::String (status));
+
+    if ((status & 1) != 0)
+    {
+        session.printToConsole ("Speakers are on, skipping power on");
+        return 0;
+    }
+
+    session.printToConsole ("Speakers are off, turning on now");
+    library.setPower (session.handle, 0, 1);
+    session.clock().waitMs (powerUpWaitMs);
+
+    if (library.getPowerStatus (session.handle) != 0)
+    {
+        session.printToConsole ("Failed to get power status");
+        return 1;
+    }
+
+    // Only that the reads work is checked here; the status itself is not examined again.
+    if (library.getDeviceProperties (session.handle, firstLoudspeaker, PowerStatus, 0, &status) != 0)
+    {
+        session.printToConsole ("Failed to get power status property");
+        return 1;
+    }
+
+    session.printToConsole ("Speakers succesfully turned on");
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "update/EmbeddedImage.h"
+#include "SimulatedSession.h"
+#include "transfer/HexImageReader.h"
+#include "transfer/HexUploadJob.h"
+#include "transfer/LdrUploadJob.h"
+#include "update/FirmwareCatalogue.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ImageRow
+{
+    const EmbeddedImage& image;
+    int component;
+    size_t size;
+    FirmwareVersion brings;
+    bool hex;
+    int position;        // where the image is flashed on the test chain
+    int versionProperty; // where the flashed device reports it
+};
+
+juce::String textOf (const EmbeddedImage& image)
+{
+    return juce::String (reinterpret_cast<const char*> (image.data), image.size);
+}
+} // namespace
+
+class EmbeddedImageTest : public ::testing::TestWithParam<int>
+{
+protected:
+    static std::vector<ImageRow> rows()
+    {
+        return {
+            {picAppImage(), 0, 146637, {4, 9}, true, 1, AppVersion},
+            {dspBootloaderImage(), 6, 10336, {1, 2}, false, 1, DspBootloaderVersion},
+            {dspAppImage(), 7, 42816, {5, 2}, false, 1, DspAppVersion},
+            {lmxAppImage(), 1, 20238, {1, 0}, true, 1, LmxAppVersion},
+            {controllerImageLine1(), 9, 152576, {2, 7}, false, 0, AppVersion},
+            {controllerImageLine2(), 9, 290324, {3, 9}, false, 0, AppVersion},
+        };
+    }
+};
+
+TEST_P (EmbeddedImageTest, HasItsRolesSizeComponentAndVersion)
+{
+    const auto row = rows()[(size_t) GetParam()];
+    EXPECT_EQ (row.image.size, row.size);
+    EXPECT_EQ (row.image.component, row.component);
+    EXPECT_EQ (row.image.brings, row.brings);
+    EXPECT_EQ (row.image.copy().getSize(), row.size);
+    EXPECT_EQ (std::memcmp (row.image.copy().getData(), row.image.data, row.size), 0);
+}
+
+TEST (EmbeddedHexImageTest, CrLfIntelHexWithSoundRecordsEndingWithTheEndOfFileRecord)
+{
+    for (const auto* hexImage : {&picAppImage(), &lmxAppImage()})
+    {
+        SCOPED_TRACE (hexImage->name);
+
+        const auto text = textOf (*hexImage);
+        EXPECT_TRUE (text.startsWith (":"));
+        EXPECT_TRUE (text.endsWith (":00000001FF\r\n"));
+        const auto lineFeeds = text.length() - text.removeCharacters ("\n").length();
+        const auto returns = text.length() - text.removeCharacters ("\r").length();
+        const auto pairs = (text.length() - text.replace ("\r\n", "").length()) / 2;
+        EXPECT_EQ (lineFeeds, pairs);
+        EXPECT_EQ (returns, pairs);
+
+        // Every record is sound: the reader rejects a bad checksum, a wrong count or a missing end.
+        HexImage image;
+        juce::StringArray lines;
+        EXPECT_EQ (
+            parseHexImage (hexImage->data, hexImage->size, image, [&] (const std::string& line) { lines.add (line); }),
+            0)
+            << lines.joinIntoString ("\n");
+    }
+}
+
+TEST_P (EmbeddedImageTest, TheDeviceReportsTheVersionTheImageBringsAfterItsUpload)
+{
+    const auto row = rows()[(size_t) GetParam()];
+    SimulatedSession sim (scenarioWith (R"([ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "1.1" },
+        { "deviceId": 4, "appVersion": "1.1", "dspAppVersion": "1.1", "dspBootloaderVersion": "0.1", "lmxAppVersion": "0.1" } ])"));
+
+    auto block = row.image.copy();
+
+    if (row.hex)
+    {
+        HexUploadJob job (sim.session, row.position, block, row.component);
+        sim.jobs.runJob ("upload", job);
+    }
+    else
+    {
+        LdrUploadJob job (sim.session, row.position, block, *ldrStartAddressOf (row.component));
+        sim.jobs.runJob ("upload", job);
+    }
+
+    EXPECT_EQ (sim.session.uploadStatus.load(), 5) << sim.console.getLines().joinIntoString ("\n");
+    EXPECT_EQ (sim.versionAt (row.position, row.versionProperty),
+               juce::String (row.brings.major) + "." + juce::String (row.brings.minor));
+}
+
+INSTANTIATE_TEST_SUITE_P (AllSix, EmbeddedImageTest, ::testing::Range (0, 6));

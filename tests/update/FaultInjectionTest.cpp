@@ -1,0 +1,253 @@
+#include "SimulatedSession.h"
+#include "update/UpdateRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+// Controller up to date; speaker 1 behind on its PIC application (HEX) and DSP bootloader (LDR);
+// speaker 2 with a bass module behind on its DSP application (LDR) and bass module (HEX).
+const juce::String twoSpeakerUpdate = scenarioWith (R"([
+    { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+    { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2", "dspBootloaderVersion": "1.1" },
+    { "deviceId": 4, "appVersion": "4.9", "picBootloaderVersion": "1.1", "dspAppVersion": "5.1", "dspBootloaderVersion": "1.2",
+      "lmxAppVersion": "0.9" } ])");
+
+/** One library call of the fault-free run, by name and by how often that name was called. */
+struct CallSite
+{
+    juce::String name;
+    int nth;
+    int position; // the chain position the call concerns, -1 when it names none
+};
+
+int positionOf (const SimCall& call)
+{
+    const auto named =
+        call.name == "GetDeviceProperties" || call.name == "UploadHEXStart" || call.name == "UploadLDRStart";
+    return named ? call.args[0] : -1;
+}
+
+/** Every call of the run, with the long runs of upload parts reduced to their first and last. */
+std::vector<CallSite> distinctCalls (const std::vector<SimCall>& calls)
+{
+    std::vector<CallSite> sites;
+    std::map<juce::String, int> counts;
+    int current = -1;
+
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        const auto& call = calls[i];
+        const auto nth = ++counts[call.name];
+        const bool part = call.name.startsWith ("Upload") && call.name.endsWith ("Part");
+        const bool inside =
+            part && i > 0 && i + 1 < calls.size() && calls[i - 1].name == call.name && calls[i + 1].name == call.name;
+
+        if (positionOf (call) >= 0)
+            current = positionOf (call);
+
+        if (!inside)
+            sites.push_back ({call.name, nth, current});
+    }
+
+    return sites;
+}
+
+struct FaultOutcome
+{
+    const char* call;
+    int nth;
+    const char* failureText; // nullptr: the update finishes
+};
+
+// The expected outcome of a fault at each distinct call, in call order. The session's own
+// discovery made one GetNumDevices call before the update; nth counts it.
+const std::vector<FaultOutcome> expectedOutcomes = {
+    {"GetNumDevices", 2, ""},
+    {"RefreshData", 1, "Failed to refresh data\n"},
+    {"GetDeviceProperties", 1, "Zelvo Deck is <V1.0, not compatible for updates"},
+    {"GetDeviceProperties", 2, nullptr},
+    {"GetDeviceProperties", 3, nullptr},
+    {"GetDeviceProperties", 4, nullptr},
+    {"GetDeviceProperties", 5, nullptr},
+    {"GetNumDevices", 3, "Failed to power up\n"},
+    {"GetPowerStatus", 1, "Failed to power up\n"},
+    {"GetDeviceProperties", 6, "Failed to power up\n"},
+    {"SetPower", 1, nullptr},
+    {"GetPowerStatus", 2, "Failed to power up\n"},
+    {"GetDeviceProperties", 7, "Failed to power up\n"},
+    {"RefreshData", 2, "Failed to refresh data\n"},
+    {"GetDeviceProperties", 8, nullptr},
+    {"GetDeviceProperties", 9, nullptr},
+    {"GetDeviceProperties", 10, nullptr},
+    {"GetDeviceProperties", 11, nullptr},
+    {"GetDeviceProperties", 12, nullptr},
+    {"GetDeviceProperties", 13, nullptr},
+    {"GetDeviceProperties", 14, nullptr},
+    {"GetDeviceProperties", 15, nullptr},
+    {"GetDeviceProperties", 16, nullptr},
+    {"GetDeviceProperties", 17, nullptr},
+    {"GetNumDevices", 4, "Failed to power up\nFailed to upload Zelvo Sola firmware\n"},
+    {"GetPowerStatus", 3, "Failed to power up\nFailed to upload Zelvo Sola firmware\n"},
+    {"GetDeviceProperties", 18, "Failed to power up\nFailed to upload Zelvo Sola firmware\n"},
+    {"RefreshData", 3, "Failed to refresh data\nFailed to upload Zelvo Sola firmware\n"},
+    {"GetDeviceProperties", 19, nullptr},
+    {"GetDeviceProperties", 20, nullptr},
+    {"UploadHEXStart", 1,
+     "Zelvo Sola1 PIC app update failed during upload with code [1]. Aborting.\nFailed to upload Zelvo Sola "
+     "firmware\n"},
+    {"UploadHEXPart", 1,
+     "Zelvo Sola1 PIC app update failed during upload with code [3]. Aborting.\nFailed to upload Zelvo Sola "
+     "firmware\n"},
+    {"UploadHEXPart", 6504,
+     "Zelvo Sola1 PIC app update failed during upload with code [3]. Aborting.\nFailed to upload Zelvo Sola "
+     "firmware\n"},
+    {"UploadHEXEnd", 1,
+     "Zelvo Sola1 PIC app update failed during upload with code [6]. Aborting.\nFailed to upload Zelvo Sola "
+     "firmware\n"},
+    {"GetNumDevices", 5, "Failed to power up\nFailed to upload Zelvo Sola firmware\n"},
+    {"GetPowerStatus", 4, "Failed to power up\nFailed to upload Zelvo Sola firmware\n"},
+    {"GetDeviceProperties", 21, "Failed to power up\nFailed to upload Zelvo Sola firmware\n"},
+    {"RefreshData", 4, "Failed to refresh data\nFailed to upload Zelvo Sola firmware\n"},
+    {"GetDeviceProperties", 22, "Zelvo Sola 1 update failed! Expected v4.9. But currently is v0.9\n"},
+    {"GetDeviceProperties", 23, "Zelvo Sola 1 update failed! Expected v4.9. But currently is v4.0\n"},
+    {"GetNumDevices", 6, "Failed to power up\nDSP Bootloader Update not successfully finished\n"},
+    {"GetPowerStatus", 5, "Failed to power up\nDSP Bootloader Update not successfully finished\n"},
+    {"GetDeviceProperties", 24, "Failed to power up\nDSP Bootloader Update not successfully finished\n"},
+    {"RefreshData", 5, "Failed to refresh data\nDSP Bootloader Update not successfully finished\n"},
+    {"GetDeviceProperties", 25, nullptr},
+    {"GetDeviceProperties", 26, nullptr},
+    {"UploadLDRStart", 1, nullptr},
+    {"UploadLDRPart", 1,
+     "Zelvo Sola1 DSP Bootloader update failed during upload with code [3]. Aborting.\nDSP Bootloader Update not "
+     "successfully finished\n"},
+    {"UploadLDRPart", 162,
+     "Zelvo Sola1 DSP Bootloader update failed during upload with code [3]. Aborting.\nDSP Bootloader Update not "
+     "successfully finished\n"},
+    {"UploadLDREnd", 1,
+     "Zelvo Sola1 DSP Bootloader update failed during upload with code [6]. Aborting.\nDSP Bootloader Update not "
+     "successfully finished\n"},
+    {"GetNumDevices", 7, "Failed to power up\nDSP Bootloader Update not successfully finished\n"},
+    {"GetPowerStatus", 6, "Failed to power up\nDSP Bootloader Update not successfully finished\n"},
+    {"GetDeviceProperties", 27, "Failed to power up\nDSP Bootloader Update not successfully finished\n"},
+    {"RefreshData", 6, "Failed to refresh data\nDSP Bootloader Update not successfully finished\n"},
+    {"GetDeviceProperties", 28, nullptr},
+    {"GetDeviceProperties", 29, "Zelvo Sola 1 update failed! Expected v1.2. But currently is v1.0\n"},
+    {"GetNumDevices", 8, "Failed to power up\n"},
+    {"GetPowerStatus", 7, "Failed to power up\n"},
+    {"GetDeviceProperties", 30, "Failed to power up\n"},
+    {"RefreshData", 7, "Failed to refresh data\n"},
+    {"GetDeviceProperties", 31, nullptr},
+    {"GetDeviceProperties", 32, nullptr},
+    {"GetDeviceProperties", 33, nullptr},
+    {"GetDeviceProperties", 34, nullptr},
+    {"GetDeviceProperties", 35, nullptr},
+    {"GetDeviceProperties", 36, nullptr},
+    {"GetDeviceProperties", 37, nullptr},
+    {"GetDeviceProperties", 38, nullptr},
+    {"GetDeviceProperties", 39, nullptr},
+    {"GetDeviceProperties", 40, nullptr},
+    {"GetDeviceProperties", 41, nullptr},
+    {"GetDeviceProperties", 42, nullptr},
+    {"GetNumDevices", 9, "Failed to power up\nDSP Update not successfully finished\n"},
+    {"GetPowerStatus", 8, "Failed to power up\nDSP Update not successfully finished\n"},
+    {"GetDeviceProperties", 43, "Failed to power up\nDSP Update not successfully finished\n"},
+    {"RefreshData", 8, "Failed to refresh data\nDSP Update not successfully finished\n"},
+    {"GetDeviceProperties", 44, nullptr},
+    {"GetDeviceProperties", 45, nullptr},
+    {"UploadLDRStart", 2, nullptr},
+    {"UploadLDRPart", 163,
+     "Zelvo Sola2 DSP Application update failed during upload with code [3]. Aborting.\nDSP Update not successfully "
+     "finished\n"},
+    {"UploadLDRPart", 831,
+     "Zelvo Sola2 DSP Application update failed during upload with code [3]. Aborting.\nDSP Update not successfully "
+     "finished\n"},
+    {"UploadLDREnd", 2,
+     "Zelvo Sola2 DSP Application update failed during upload with code [6]. Aborting.\nDSP Update not successfully "
+     "finished\n"},
+    {"GetNumDevices", 10, "Failed to power up\nDSP Update not successfully finished\n"},
+    {"GetPowerStatus", 9, "Failed to power up\nDSP Update not successfully finished\n"},
+    {"GetDeviceProperties", 46, "Failed to power up\nDSP Update not successfully finished\n"},
+    {"RefreshData", 9, "Failed to refresh data\nDSP Update not successfully finished\n"},
+    {"GetDeviceProperties", 47, nullptr},
+    {"GetDeviceProperties", 48, "Zelvo Sola 2 update failed! Expected v5.2. But currently is v5.0\n"},
+    {"GetNumDevices", 11, "Failed to power up\nLMX Update not successfully finished\n"},
+    {"GetPowerStatus", 10, "Failed to power up\nLMX Update not successfully finished\n"},
+    {"GetDeviceProperties", 49, "Failed to power up\nLMX Update not successfully finished\n"},
+    {"RefreshData", 10, "Failed to refresh data\nLMX Update not successfully finished\n"},
+    {"GetDeviceProperties", 50, nullptr},
+    {"GetDeviceProperties", 51, nullptr},
+    {"UploadHEXStart", 2,
+     "Zelvo LMX2 PIC app update failed during upload with code [1]. Aborting.\nLMX Update not successfully finished\n"},
+    {"UploadHEXPart", 6505,
+     "Zelvo LMX2 PIC app update failed during upload with code [3]. Aborting.\nLMX Update not successfully finished\n"},
+    {"UploadHEXPart", 7400,
+     "Zelvo LMX2 PIC app update failed during upload with code [3]. Aborting.\nLMX Update not successfully finished\n"},
+    {"UploadHEXEnd", 2,
+     "Zelvo LMX2 PIC app update failed during upload with code [6]. Aborting.\nLMX Update not successfully finished\n"},
+    {"GetNumDevices", 12, "Failed to power up\nLMX Update not successfully finished\n"},
+    {"GetPowerStatus", 11, "Failed to power up\nLMX Update not successfully finished\n"},
+    {"GetDeviceProperties", 52, "Failed to power up\nLMX Update not successfully finished\n"},
+    {"RefreshData", 11, "Failed to refresh data\nLMX Update not successfully finished\n"},
+    {"GetDeviceProperties", 53, "Zelvo LMX 2 update failed! Expected v1.0. But currently is v0.0\n"},
+    {"GetDeviceProperties", 54, nullptr},
+};
+} // namespace
+
+TEST (FaultInjectionTest, EveryDistinctCallOfATwoSpeakerUpdate)
+{
+    std::vector<SimCall> cleanCalls;
+    {
+        SimulatedSession clean (twoSpeakerUpdate);
+        runUpdate (clean.session, false, 0);
+        ASSERT_EQ (clean.prompts.messages.back().text.upToFirstOccurrenceOf ("\n", false, false), "Update finished !");
+        cleanCalls = clean.chain.calls();
+    }
+
+    const auto sites = distinctCalls (cleanCalls);
+    ASSERT_EQ (sites.size(), expectedOutcomes.size());
+
+    for (size_t i = 0; i < sites.size(); ++i)
+    {
+        const auto& site = sites[i];
+        const auto nth = site.nth + (site.name == "GetNumDevices" ? 1 : 0);
+        SCOPED_TRACE (site.name + " #" + juce::String (nth));
+
+        SimulatedSession sim (twoSpeakerUpdate);
+        sim.chain.addFault ({site.name, nth, 1, "Injected fault"});
+        runUpdate (sim.session, false, 0);
+
+        ASSERT_FALSE (sim.prompts.messages.empty());
+        const auto box = sim.prompts.messages.back().text;
+        const bool failed = box.startsWith ("Update FAILED !");
+        const auto failureText = failed ? box.fromFirstOccurrenceOf ("Update FAILED !\n\n", false, false)
+                                              .upToLastOccurrenceOf ("\n\n", false, false)
+                                        : juce::String();
+
+        const auto& expected = expectedOutcomes[i];
+        EXPECT_EQ (site.name, expected.call);
+        EXPECT_EQ (nth, expected.nth);
+        EXPECT_EQ (failed, expected.failureText != nullptr);
+        EXPECT_EQ (failureText, expected.failureText == nullptr ? "" : expected.failureText);
+
+        // A device that reports another version after its upload does not stop the walk; every
+        // other failure does, and nothing after the failing device is visited.
+        if (failed && !failureText.contains ("update failed! Expected"))
+        {
+            const auto calls = sim.chain.calls();
+            int faultAt = -1;
+            int count = 0;
+
+            for (size_t c = 0; c < calls.size() && faultAt < 0; ++c)
+                if (calls[c].name == site.name && ++count == site.nth)
+                    faultAt = (int) c;
+
+            ASSERT_GE (faultAt, 0);
+
+            for (size_t c = (size_t) faultAt; c < calls.size(); ++c)
+                EXPECT_LE (positionOf (calls[c]), juce::jmax (site.position, 0)) << calls[c].toString();
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#include "update/FirmwareCatalogue.h"
+#include "SimulatedSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ComponentRow
+{
+    int component;
+    const char* model;
+    const char* part;
+    int property;
+    bool hex;
+    int ldrStart; // -1: none
+};
+
+const ComponentRow catalogueRows[] = {
+    {0, "Zelvo Sola", "PIC app", 2, true, -1},
+    {1, "Zelvo LMX", "PIC app", 8, true, -1},
+    {2, "Zelvo Sola", "Primary SMPS app", 11, true, -1},
+    {3, "Zelvo Sola", "Primary SMPS bootloader", 12, true, -1},
+    {4, "Zelvo Sola", "Secondary SMPS app", 13, true, -1},
+    {5, "Zelvo Sola", "Secondary SMPS bootloader", 13, true, -1},
+    {6, "Zelvo Sola", "DSP Bootloader", 5, false, 0x0},
+    {7, "Zelvo Sola", "DSP Application", 4, false, 0x10000},
+    {8, "Zelvo Sola", "DSP Filters", 0, false, 0x20000},
+    {9, "Zelvo Deck", "Main Application", 2, false, 0x10000},
+};
+} // namespace
+
+TEST (FirmwareCatalogueTest, EveryComponentAsTabled)
+{
+    for (const auto& row : catalogueRows)
+    {
+        SCOPED_TRACE (row.component);
+        juce::String model, part;
+        componentNames (row.component, model, part);
+        EXPECT_EQ (model, row.model);
+        EXPECT_EQ (part, row.part);
+        EXPECT_EQ ((int) versionPropertyOf (row.component), row.property);
+        EXPECT_EQ (isHexComponent (row.component), row.hex);
+        EXPECT_EQ (uploadTargetOf (row.component), row.component);
+        EXPECT_EQ (ldrStartAddressOf (row.component).value_or (-1), row.ldrStart);
+    }
+}
+
+TEST (FirmwareCatalogueTest, UnknownComponentsLeaveNamesAndHaveNoTransfer)
+{
+    for (const int component : {-1, 10, 255})
+    {
+        SCOPED_TRACE (component);
+        juce::String model ("kept model"), part;
+        componentNames (component, model, part);
+        EXPECT_EQ (model, "kept model");
+        EXPECT_TRUE (part.isEmpty());
+        EXPECT_EQ (versionPropertyOf (component), DeviceId);
+        EXPECT_FALSE (isHexComponent (component));
+        EXPECT_FALSE (ldrStartAddressOf (component).has_value());
+    }
+}
+
+TEST (FirmwareCatalogueTest, ReadComponentVersionReadsTheComponentsPropertyWithoutRefreshing)
+{
+    SimulatedSession sim (scenarioWith (R"([ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" },
+        { "deviceId": 3, "secondarySmpsVersion": "2.6", "appVersion": "4.8" } ])"));
+
+    for (const int component : {4, 5})
+        EXPECT_EQ (readComponentVersion (sim.session, 1, component), (FirmwareVersion{2, 6}));
+
+    // The filters have no version: their readout is the device word.
+    EXPECT_EQ (readComponentVersion (sim.session, 1, DspFilters), (FirmwareVersion{3, 0}));
+
+    EXPECT_EQ (sim.callLines(),
+               juce::StringArray ({"GetDeviceProperties(1, 13, 0) -> 0", "GetDeviceProperties(1, 13, 1) -> 0",
+                                   "GetDeviceProperties(1, 13, 0) -> 0", "GetDeviceProperties(1, 13, 1) -> 0",
+                                   "GetDeviceProperties(1, 0, 0) -> 0", "GetDeviceProperties(1, 0, 1) -> 1"}));
+}
+
+TEST (FirmwareLineTest, FromPlatformVersion)
+{
+    const struct
+    {
+        FirmwareVersion platform;
+        FirmwareLine line;
+    } rows[] = {
+        {{0, 2}, FirmwareLine::line1},        {{0, 0}, FirmwareLine::line1},
+        {{0, 3}, FirmwareLine::incompatible}, {{0, 4}, FirmwareLine::incompatible},
+        {{0, 5}, FirmwareLine::incompatible}, {{0, 6}, FirmwareLine::incompatible},
+        {{0, 7}, FirmwareLine::incompatible}, {{0, 8}, FirmwareLine::incompatible},
+        {{0, 9}, FirmwareLine::incompatible}, {{0, 12}, FirmwareLine::incompatible},
+        {{0, 10}, FirmwareLine::line2},       {{0, 11}, FirmwareLine::line2},
+        {{1, 0}, FirmwareLine::line2},        {{2, 5}, FirmwareLine::line2},
+        {{-1, 0}, FirmwareLine::line1},       {{-1, 5}, FirmwareLine::incompatible},
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (firmwareLineOf (row.platform), row.line) << row.platform.toText();
+}
+
+TEST (FirmwareVersionTest, IsBehindComparesMajorFirst)
+{
+    const struct
+    {
+        FirmwareVersion current, target;
+        bool behind;
+    } rows[] = {
+        {{4, 8}, {4, 9}, true},   {{4, 9}, {4, 9}, false}, {{5, 0}, {4, 9}, false}, {{3, 99}, {4, 0}, true},
+        {{4, 10}, {4, 9}, false}, {{0, 0}, {1, 0}, true},  {{-1, 5}, {0, 0}, true}, {{1, -1}, {1, 0}, true},
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (isBehind (row.current, row.target), row.behind)
+            << row.current.toText() << " vs " << row.target.toText();
+}
+
+TEST (FirmwareVersionTest, TextForm)
+{
+    EXPECT_EQ ((FirmwareVersion{4, 9}).toText(), "v4.9");
+    EXPECT_EQ ((FirmwareVersion{0, 12}).toText(), "v0.12");
+    EXPECT_EQ ((FirmwareVersion{10, 0}).toText(), "v10.0");
+    EXPECT_EQ ((FirmwareVersion{-1, -5}).toText(), "v-1.-5");
+}

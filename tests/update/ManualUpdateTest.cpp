@@ -1,0 +1,251 @@
+#include "update/ManualUpdate.h"
+#include "SimulatedSession.h"
+#include "update/EmbeddedImage.h"
+#include "update/UpdateRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String chainWithController (const char* platform, const char* app = "2.6")
+{
+    return scenarioWith (R"([ { "deviceId": 5, "platformVersion": ")" + juce::String (platform) +
+                             R"(", "appVersion": ")" + app + R"(" },
+        { "deviceId": 3, "appVersion": "4.8", "dspAppVersion": "5.1", "dspBootloaderVersion": "1.1" },
+        { "deviceId": 3, "appVersion": "4.8", "dspAppVersion": "5.1", "dspBootloaderVersion": "1.1" } ])",
+                         "[]", true);
+}
+
+class ManualUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { folder.createDirectory(); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File write (const juce::String& relativePath, const void* data, size_t size)
+    {
+        const auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        // replaceWithData deletes the file for no bytes.
+        EXPECT_TRUE (size == 0 ? file.create().wasOk() : file.replaceWithData (data, size));
+        return file;
+    }
+
+    juce::File write (const juce::String& relativePath, const juce::String& text = "firmware")
+    {
+        return write (relativePath, text.toRawUTF8(), (size_t) text.getNumBytesAsUTF8());
+    }
+
+    static juce::String boxOf (const SimulatedSession& sim)
+    {
+        return sim.prompts.messages.empty() ? juce::String ("(no box)") : sim.prompts.messages.back().text;
+    }
+
+    /** Picks the file in the dialog and runs the manual update at the position. */
+    static void runWith (SimulatedSession& sim, const juce::File& file, int position)
+    {
+        sim.prompts.chosenFile = file.getFullPathName();
+        runUpdate (sim.session, true, position);
+    }
+
+    const juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("zelvo-manual-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+};
+
+struct FailingUploads
+{
+    // Every start fails, the LDR start with its three retries too: each upload ends at status 1.
+    static constexpr const char* faults =
+        R"([ { "call": "UploadHEXStart", "nth": 1 }, { "call": "UploadLDRStart", "nth": 1 },
+        { "call": "UploadLDRStart", "nth": 2 }, { "call": "UploadLDRStart", "nth": 3 }, { "call": "UploadLDRStart", "nth": 4 } ])";
+};
+} // namespace
+
+TEST_F (ManualUpdateTest, AsksForAFileInTheFirmwareFolder)
+{
+    SimulatedSession sim (chainWithController ("0.2"));
+    runUpdate (sim.session, true, 1);
+
+    const auto firmware =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("firmware");
+    juce::StringArray expectedLines;
+    expectedLines.add ("Update - non-auto");
+    expectedLines.add ("Parent Directory: " + firmware.getFullPathName());
+    expectedLines.add ("No file selected, aborting");
+    EXPECT_EQ (sim.console.getLines(), expectedLines);
+    ASSERT_EQ (sim.prompts.fileDialogs.size(), 1);
+    EXPECT_EQ (
+        sim.prompts.fileDialogs[0],
+        "Select firmware file|" + firmware.getFullPathName() +
+            "|*.dspbl;*.dsp;*.flt;*.picbl;*.pic;*.lmx;*.zd;*.zd2;*.smpspribl;*.smpsprilb;*.smpssecbl;*.smpsseclb");
+    EXPECT_TRUE (sim.prompts.messages.empty());
+    EXPECT_TRUE (sim.chain.calls().empty());
+}
+
+TEST_F (ManualUpdateTest, EachExtensionAtALoudspeaker)
+{
+    const struct
+    {
+        const char* fileName;
+        const char* part; // nullptr: refused
+        const char* failureLine;
+        int code = 0; // the upload status: a HEX text that is no HEX stops at 0, an LDR start that fails at 1
+    } rows[] = {
+        {"fw_4_9.pic", "PIC app", "Failed to upload Zelvo Sola firmware\n"},
+        {"FIRMWARE_4_9.PIC", "PIC app", "Failed to upload Zelvo Sola firmware\n"},
+        {"fw_4_9.lmx", "PIC app", "Failed to upload Zelvo LMX firmware\n"},
+        {"fw_4_9.Dsp", "DSP Application", "Failed to upload DSP firmware\n", 1},
+        {"fw_4_9.smpspribl", "Primary SMPS app", "Failed to upload SMPS Primary firmware\n"},
+        {"fw_4_9.smpsprilb", "Primary SMPS bootloader", "Failed to upload SMPS Primary bootloader firmware\n"},
+        {"fw_4_9.smpssecbl", "Secondary SMPS app", "Failed to upload SMPS Secondary firmware\n"},
+        {"fw_4_9.SMPSSECLB", "Secondary SMPS bootloader", "Failed to upload SMPS Secondary bootloader firmware\n"},
+        {"fw_4_9.flt", "DSP Filters", "Failed to upload DSP filters\n", 1},
+        {"fw_4_9.dspbl", "DSP Bootloader", "Failed to upload DSP bootloader\n", 1},
+        {"fw_4_9.picbl", nullptr, "Selected file not for speakers, please select other file or other device.\n"},
+        {"fw_4_9.zd", nullptr, "Selected file not for speakers, please select other file or other device.\n"},
+        {"fw_4_9", nullptr, "Selected file not for speakers, please select other file or other device.\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.fileName);
+        SimulatedSession sim (chainWithController ("0.2").replace (R"("faults": [])", juce::String (R"("faults": )") +
+                                                                                          FailingUploads::faults));
+        runWith (sim, write (row.fileName), 1);
+
+        const juce::String model = juce::String (row.fileName).endsWith ("lmx") ? "Zelvo LMX" : "Zelvo Sola";
+        const auto expectedFailure =
+            row.part == nullptr ? juce::String (row.failureLine)
+                                : model + juce::String ("1 ") + row.part + " update failed during upload with code [" +
+                                      juce::String (row.code) + "]. Aborting.\n" + row.failureLine;
+        EXPECT_EQ (boxOf (sim), "Update FAILED !\n\n" + expectedFailure + "\n\n");
+        EXPECT_EQ (sim.jobs.titles,
+                   row.part == nullptr
+                       ? juce::StringArray()
+                       : juce::StringArray ({"Step (2/3) \n" + model + " (1) updating " + row.part + " to v4.9"}));
+    }
+}
+
+TEST_F (ManualUpdateTest, ControllerFilesByFirmwareLine)
+{
+    const struct
+    {
+        const char* platform;
+        const char* fileName;
+        bool uploaded;
+    } rows[] = {
+        {"0.2", "deck_2_7.zd", true},     {"0.2", "deck_2_7.zd2", false}, {"1.0", "deck_2_7.ZD2", true},
+        {"1.0", "deck_2_7.zd", false},    {"0.5", "deck_2_7.zd", false},  {"0.5", "deck_2_7.zd2", false},
+        {"0.2", "deck_2_7.picbl", false}, {"0.2", "deck_2_7.pic", false},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.platform) + " " + row.fileName);
+        SimulatedSession sim (chainWithController (row.platform));
+        const auto& image = controllerImageLine1(); // brings 2.7, as the file names say
+        runWith (sim, write (row.fileName, image.data, image.size), 0);
+
+        if (row.uploaded)
+        {
+            EXPECT_EQ (boxOf (sim), "Update finished !\n\nZelvo Deck 0 updated from v2.6 to v2.7\n");
+            EXPECT_EQ (sim.jobs.titles[0], "Step (1/3) \nZelvo Deck (0) updating Main Application to v2.7");
+        }
+        else
+        {
+            EXPECT_EQ (boxOf (sim),
+                       "Update FAILED !\n\nSelected file (" + juce::String (row.fileName) +
+                           ") not applicable for Zelvo Deck, please select other file or other device.\n\n\n");
+            EXPECT_FALSE (sim.chain.callNames().contains ("UploadLDRStart"));
+        }
+    }
+}
+
+TEST_F (ManualUpdateTest, FilesThatCannotBeUploaded)
+{
+    write ("folder.pic/inside", "x");
+    const juce::File unreadable = write ("fw_4_9.pic");
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        int position;
+        const char* failureText;
+    } rows[] = {
+        {"folder", folder.getChildFile ("folder.pic"), 1, "Selected file does not exist, aborting.\n"},
+        {"missing", folder.getChildFile ("missing_4_9.pic"), 1, "Selected file does not exist, aborting.\n"},
+        {"empty", write ("empty_4_9.pic", ""), 1, "Selected file is empty, aborting.\n"},
+        {"beyond the chain", unreadable, 3, "Device is not in chain.\nPlease select different device number.\n"},
+        {"negative position", unreadable, -1, "Device is not in chain.\nPlease select different device number.\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        SimulatedSession sim (chainWithController ("0.2"));
+        runWith (sim, row.file, row.position);
+
+        EXPECT_EQ (boxOf (sim), "Update FAILED !\n\n" + juce::String (row.failureText) + "\n\n");
+        EXPECT_EQ (sim.chain.callNames(), juce::StringArray ({"GetError"}));
+    }
+}
+
+TEST_F (ManualUpdateTest, AFileThatCannotBeReadWholeStopsBeforeTheUpload)
+{
+    SimulatedSession sim (chainWithController ("0.2"));
+    sim.prompts.chosenFile = write ("fw_4_9.pic").getFullPathName();
+    UpdateTexts texts;
+
+    const auto outcome = runManualUpdate (sim.session, 1, texts,
+                                          [] (const juce::File&, juce::MemoryBlock& block)
+                                          {
+                                              block.setSize (3);
+                                              return false;
+                                          });
+
+    EXPECT_EQ (outcome, UpdateOutcome::failed);
+    EXPECT_EQ (texts.failureText, "Selected file could not be read, aborting.\n");
+    EXPECT_TRUE (sim.chain.calls().empty());
+}
+
+TEST_F (ManualUpdateTest, ThePositionMustBeInTheChain)
+{
+    for (const auto& [position, accepted] : {std::pair<int, bool>{2, true}, {3, false}})
+    {
+        SimulatedSession sim (chainWithController ("0.2"));
+        runWith (sim, write ("fw_4_9.pic", picAppImage().data, picAppImage().size), position);
+        EXPECT_EQ (boxOf (sim).startsWith ("Update finished !"), accepted) << position;
+    }
+}
+
+TEST_F (ManualUpdateTest, TheVersionComesFromTheFileNameNotItsFolders)
+{
+    SimulatedSession sim (chainWithController ("0.2"));
+    runWith (sim, write ("release_5_1/v2.3/pic.pic", picAppImage().data, picAppImage().size), 1);
+
+    EXPECT_EQ (sim.jobs.titles[0], "Step (2/3) \nZelvo Sola (1) updating PIC app to v0.0");
+}
+
+TEST_F (ManualUpdateTest, UploadAndVerdict)
+{
+    const struct
+    {
+        const char* fileName;
+        const char* box;
+    } rows[] = {
+        {"sola_4_9.pic", "Update finished !\n\nZelvo Sola 1 updated from v4.8 to v4.9\n"},
+        // The device does not run what the file's name promised: never reported as finished.
+        {"sola_5_0.pic", "Update FAILED !\n\nZelvo Sola 1 update failed! Expected v5.0. But currently is v4.9\n\n\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.fileName);
+        SimulatedSession sim (chainWithController ("0.2"));
+        runWith (sim, write (row.fileName, picAppImage().data, picAppImage().size), 1);
+
+        EXPECT_EQ (boxOf (sim), row.box);
+        EXPECT_EQ (sim.versionAt (1, 2), "4.9");
+    }
+}

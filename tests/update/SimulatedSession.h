@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/Job.h"
+#include "device/ChainSession.h"
+#include "sim/core/SimulatedChain.h"
+
+#include <gtest/gtest.h>
+
+/** Prompts that answer as scripted and remember what they were asked. */
+class ScriptedPrompts final : public Prompts
+{
+public:
+    struct Message
+    {
+        MessageIcon icon;
+        juce::String title, text;
+    };
+
+    bool confirm (MessageIcon icon, const juce::String& title, const juce::String& text) override
+    {
+        confirmations.push_back ({icon, title, text});
+        return confirmAnswer;
+    }
+
+    void showMessage (MessageIcon icon, const juce::String& title, const juce::String& text) override
+    {
+        messages.push_back ({icon, title, text});
+        onMessage();
+    }
+
+    std::optional<juce::String> chooseFile (const juce::String& title, const juce::File& startFolder,
+                                            const juce::String& filePatterns) override
+    {
+        fileDialogs.add (title + "|" + startFolder.getFullPathName() + "|" + filePatterns);
+        return chosenFile;
+    }
+
+    std::optional<ContactDetails> askContactDetails() override { return std::nullopt; }
+
+    bool confirmAnswer = true;
+    std::optional<juce::String> chosenFile;
+    std::function<void()> onMessage = [] {};
+    std::vector<Message> confirmations, messages;
+    juce::StringArray fileDialogs;
+};
+
+/** A session over an in-process simulated chain, selected on its chain port, with a virtual
+    clock, scripted prompts, a captured console and a thread job runner. */
+class SimulatedSession
+{
+public:
+    explicit SimulatedSession (const juce::String& scenarioJson)
+        : chain (parse (scenarioJson))
+        , library (chain)
+        , session ({library, clock, console, prompts, jobs, settings})
+    {
+        session.handle = library.getHandle();
+        library.setSerialPortIndex (session.handle, 1);
+        library.getNumDevices (session.handle, &session.numDevices);
+        session.detectDevices = [this]
+        {
+            ++detections;
+            library.getNumDevices (session.handle, &session.numDevices);
+        };
+        chain.clearCalls();
+    }
+
+    /** The chain's calls as "Name(args) -> result". */
+    juce::StringArray callLines() const
+    {
+        juce::StringArray lines;
+
+        for (const auto& call : chain.calls())
+            lines.add (call.toString());
+
+        return lines;
+    }
+
+    /** The version the device at the position reports for a property, as "major.minor". */
+    juce::String versionAt (int position, int property) const
+    {
+        const auto device = chain.deviceAt (position);
+        const auto found = device.versions.find (property);
+        return found == device.versions.end()
+                   ? "-"
+                   : juce::String (found->second.major) + "." + juce::String (found->second.minor);
+    }
+
+    SimulatedChain chain;
+    SimulatedDeviceLibrary library;
+    VirtualClock clock;
+    CapturedConsole console;
+    ScriptedPrompts prompts;
+    ThreadJobRunner jobs;
+    InMemorySettings settings;
+    ChainSession session;
+    int detections = 0;
+
+private:
+    static Scenario parse (const juce::String& json)
+    {
+        auto parsed = Scenario::fromJson (json);
+        EXPECT_TRUE (parsed.error.isEmpty()) << parsed.error;
+        return parsed.scenario;
+    }
+};
+
+/** A scenario on COM3 (port index 1) with the given devices and faults, speakers off. */
+inline juce::String scenarioWith (const juce::String& devicesJson, const juce::String& faultsJson = "[]",
+                                  bool speakersPowered = false)
+{
+    return R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3", "speakersPowered": )" +
+           juce::String (speakersPowered ? "true" : "false") + R"(, "devices": )" + devicesJson + R"(, "faults": )" +
+           faultsJson + " }";
+}

@@ -1,0 +1,150 @@
+#include "update/ComponentUpdate.h"
+
+#include "device/SpeakerPower.h"
+#include "transfer/HexUploadJob.h"
+#include "transfer/LdrUploadJob.h"
+#include "transfer/RebootWaitJob.h"
+#include "update/FirmwareCatalogue.h"
+#include "update/VersionReadout.h"
+
+namespace
+{
+constexpr juce::uint8 uploadSucceeded = 5;
+constexpr int rebootSeconds = 10;
+constexpr int unpluggedRebootWaitMs = 4000;
+constexpr int rediscoveryWaitMs = 1000;
+constexpr int dspRetryWaitMs = 1000;
+
+bool powerUp (ChainSession& session, int position, UpdateTexts& texts)
+{
+    if (position <= 0 || powerUpSpeakers (session, position) == 0)
+        return true;
+
+    session.printToConsole ("Failed to power up");
+    texts.failureText << "Failed to power up\n";
+    return false;
+}
+
+bool refresh (ChainSession& session, UpdateTexts& texts)
+{
+    if (session.device().refreshData (session.handle, 0) == 0)
+        return true;
+
+    session.printToConsole ("Failed to refresh data");
+    texts.failureText << "Failed to refresh data\n";
+    return false;
+}
+
+// Controllers on these application versions do not restart by themselves: the user unplugs them.
+bool controllerNeedsManualRestart (FirmwareVersion before) noexcept
+{
+    return before.major == 0 || before.major > 100;
+}
+
+bool dspMayStillBoot (int component, FirmwareVersion after) noexcept
+{
+    return (component == DspBootloader || component == DspApp) &&
+           (after.major == 0 || after.major == 13 || after.major == 14);
+}
+} // namespace
+
+juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
+                           FirmwareVersion target)
+{
+    const auto stepText = "Step (" + juce::String (position + 1) + "/" + juce::String (session.numDevices) + ") \n" +
+                          model + " (" + juce::String (position) + ") updating " + part + " to " + target.toText();
+    session.printToConsole (stepText);
+    return stepText;
+}
+
+void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+                          const juce::String& part)
+{
+    const auto line = model + juce::String (position) + " " + part + " update failed during upload with code [" +
+                      juce::String ((int) session.uploadStatus.load()) + "]. Aborting.";
+    session.printToConsole (line);
+    texts.failureText << line << "\n";
+}
+
+void waitForReboot (ChainSession& session, const juce::String& model)
+{
+    session.printToConsole ("Waiting for " + model + " to reboot");
+    RebootWaitJob wait (session.clock(), rebootSeconds);
+    session.seams.jobs.runJob ("Waiting for " + model + " reboot", wait);
+}
+
+std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image, int component)
+{
+    return std::make_unique<HexUploadJob> (session, position, image, uploadTargetOf (component));
+}
+
+bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
+                      int component, UpdateTexts& texts)
+{
+    if (!powerUp (session, position, texts) || !refresh (session, texts))
+        return true;
+
+    const auto before = readComponentVersion (session, position, component);
+
+    juce::String model, part;
+    componentNames (component, model, part);
+    const auto stepText = announceStep (session, position, model, part, target);
+
+    if (isHexComponent (component))
+    {
+        auto worker = makeHexWorker (session, position, image, component);
+        session.seams.jobs.runJob (stepText, *worker);
+    }
+    else if (const auto startAddress = ldrStartAddressOf (component))
+    {
+        session.printToConsole ("Starting LDR thread with startAdress 0x" + juce::String::toHexString (*startAddress));
+        LdrUploadJob worker (session, position, image, *startAddress);
+        session.seams.jobs.runJob (stepText, worker);
+    }
+    else
+    {
+        texts.failureText << "Unknown target ID\n";
+        return true;
+    }
+
+    if (session.uploadStatus.load() != uploadSucceeded)
+    {
+        reportUploadFailure (session, texts, position, model, part);
+        return true;
+    }
+
+    if (component == ControllerApp && controllerNeedsManualRestart (before))
+    {
+        session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
+                                           "Your Zelvo Deck needs to reboot.\nPlease disconnect all cables from the "
+                                           "Zelvo Deck and plug them back in.\n");
+        session.clock().waitMs (unpluggedRebootWaitMs);
+    }
+
+    waitForReboot (session, model);
+
+    if (component == ControllerApp)
+    {
+        session.detectDevices();
+        session.clock().waitMs (rediscoveryWaitMs);
+    }
+
+    if (!powerUp (session, position, texts) || !refresh (session, texts))
+        return true;
+
+    auto after = readComponentVersion (session, position, component);
+
+    if (dspMayStillBoot (component, after))
+    {
+        session.printToConsole ("Speaker " + juce::String (position) + " DSP was still booting, trying again");
+        session.clock().waitMs (dspRetryWaitMs);
+
+        if (!refresh (session, texts))
+            return true;
+
+        after = readComponentVersion (session, position, component);
+    }
+
+    reportNewVersion (session, texts, position, model, part, target, before, after);
+    return false;
+}

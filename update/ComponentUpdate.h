@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Job.h"
+#include "device/ChainSession.h"
+#include "update/FirmwareVersion.h"
+#include "update/UpdateTexts.h"
+
+#include <memory>
+
+/** Brings one component of one chain position to the given image: power-up, announce, upload,
+    reboot wait, read back, verdict. True when the step failed (its line is in failureText);
+    false when it ran to the readout, whatever the verdict. The image may be padded in place. */
+bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
+                      int component, UpdateTexts& texts);
+
+/** Prints the step's announcement and returns it: it is also the upload window's title. */
+juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
+                           FirmwareVersion target);
+
+/** Prints the upload failure line with the session's upload status and adds it to failureText. */
+void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+                          const juce::String& part);
+
+/** Gives a device 10 s to restart, behind the job runner's window. */
+void waitForReboot (ChainSession& session, const juce::String& model);
+
+/** The HEX upload job for one position and component; the image must outlive the job. */
+std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image, int component);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "update/FirmwareVersion.h"
+
+#include <array>
+
+/** A firmware image built into the tool: the component it feeds and the version it brings. */
+struct EmbeddedImage
+{
+    const char* name;
+    int component;
+    const unsigned char* data;
+    size_t size;
+    FirmwareVersion brings;
+
+    /** A fresh copy for one upload: the LDR transfer pads the block it is given. */
+    juce::MemoryBlock copy() const { return {data, size}; }
+};
+
+/** The loudspeaker's PIC application (Intel HEX). */
+const EmbeddedImage& picAppImage() noexcept;
+/** The loudspeaker's DSP bootloader (LDR). */
+const EmbeddedImage& dspBootloaderImage() noexcept;
+/** The loudspeaker's DSP application (LDR). */
+const EmbeddedImage& dspAppImage() noexcept;
+/** The bass module's PIC application (Intel HEX). */
+const EmbeddedImage& lmxAppImage() noexcept;
+/** The controller's main application on firmware line 1 (LDR). */
+const EmbeddedImage& controllerImageLine1() noexcept;
+/** The controller's main application on firmware line 2 (LDR). */
+const EmbeddedImage& controllerImageLine2() noexcept;
+
+/** All six, in the order above. */
+std::array<const EmbeddedImage*, 6> embeddedImages() noexcept;

@@ -1,0 +1,11 @@
+#include "update/FirmwareVersion.h"
+
+juce::String FirmwareVersion::toText() const
+{
+    return "v" + juce::String (major) + "." + juce::String (minor);
+}
+
+bool isBehind (FirmwareVersion current, FirmwareVersion target) noexcept
+{
+    return current.major < target.major || (current.major == target.major && current.minor < target.minor);
+}

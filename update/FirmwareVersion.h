@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A firmware version as a device reports it: major and minor, compared major first. */
+struct FirmwareVersion
+{
+    int major = 0;
+    int minor = 0;
+
+    bool operator== (const FirmwareVersion& other) const noexcept
+    {
+        return major == other.major && minor == other.minor;
+    }
+    bool operator!= (const FirmwareVersion& other) const noexcept { return !operator== (other); }
+
+    /** "v{major}.{minor}". */
+    juce::String toText() const;
+};
+
+/** True when current is lower than target: a lower major, or the same major and a lower minor. */
+bool isBehind (FirmwareVersion current, FirmwareVersion target) noexcept;

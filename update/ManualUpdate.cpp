@@ -1,0 +1,163 @@
+#include "update/ManualUpdate.h"
+
+#include "device/DeviceProperty.h"
+#include "update/ComponentUpdate.h"
+#include "update/FirmwareCatalogue.h"
+#include "update/FirmwareFileName.h"
+
+#include <array>
+#include <filesystem>
+
+namespace
+{
+struct SpeakerFileKind
+{
+    const char* extension;
+    int component;
+    const char* failureLine;
+};
+
+// Tested in this order; the first match wins.
+constexpr std::array<SpeakerFileKind, 9> speakerFileKinds{{
+    {".pic", PicApp, "Failed to upload Zelvo Sola firmware\n"},
+    {".lmx", LmxApp, "Failed to upload Zelvo LMX firmware\n"},
+    {".dsp", DspApp, "Failed to upload DSP firmware\n"},
+    {".smpspribl", PrimarySmpsApp, "Failed to upload SMPS Primary firmware\n"},
+    {".smpsprilb", PrimarySmpsBootloader, "Failed to upload SMPS Primary bootloader firmware\n"},
+    {".smpssecbl", SecondarySmpsApp, "Failed to upload SMPS Secondary firmware\n"},
+    {".smpsseclb", SecondarySmpsBootloader, "Failed to upload SMPS Secondary bootloader firmware\n"},
+    {".flt", DspFilters, "Failed to upload DSP filters\n"},
+    {".dspbl", DspBootloader, "Failed to upload DSP bootloader\n"},
+}};
+
+bool readWholeFile (const juce::File& file, juce::MemoryBlock& block)
+{
+    return file.loadFileAsData (block);
+}
+
+// Only a regular file counts: a folder is "missing", and a pipe or device would block the read.
+bool isExistingRegularFile (const juce::String& path)
+{
+    std::error_code error;
+    return path.isNotEmpty() && std::filesystem::is_regular_file (path.toStdString(), error);
+}
+
+juce::File fileAt (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path)
+                                             : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+UpdateOutcome updateController (ChainSession& session, const juce::File& file, juce::MemoryBlock& block,
+                                FirmwareVersion target, UpdateTexts& texts)
+{
+    if (session.device().refreshData (session.handle, 0) != 0)
+    {
+        texts.failureText << "Failed to refresh data\n";
+        return UpdateOutcome::failed;
+    }
+
+    FirmwareVersion platform;
+    session.device().getDeviceProperties (session.handle, 0, PlatformVersion, 0, &platform.major);
+    session.device().getDeviceProperties (session.handle, 0, PlatformVersion, 1, &platform.minor);
+    const auto line = firmwareLineOf (platform);
+
+    const bool fits = (line == FirmwareLine::line1 && hasExtension (file, ".zd")) ||
+                      (line == FirmwareLine::line2 && hasExtension (file, ".zd2"));
+
+    if (!fits)
+    {
+        texts.failureText << "Selected file (" << file.getFileName()
+                          << ") not applicable for Zelvo Deck, please select other file or other device.\n";
+        return UpdateOutcome::failed;
+    }
+
+    if (updateComponent (session, 0, block, target, ControllerApp, texts))
+    {
+        texts.failureText << "Failed to upload Zelvo Deck firmware\n";
+        return UpdateOutcome::failed;
+    }
+
+    return UpdateOutcome::finished;
+}
+
+UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
+                                 FirmwareVersion target, UpdateTexts& texts)
+{
+    for (const auto& kind : speakerFileKinds)
+    {
+        if (!hasExtension (file, kind.extension))
+            continue;
+
+        if (updateComponent (session, position, block, target, kind.component, texts))
+        {
+            texts.failureText << kind.failureLine;
+            return UpdateOutcome::failed;
+        }
+
+        return UpdateOutcome::finished;
+    }
+
+    texts.failureText << "Selected file not for speakers, please select other file or other device.\n";
+    return UpdateOutcome::failed;
+}
+} // namespace
+
+const juce::String firmwareFilePatterns =
+    "*.dspbl;*.dsp;*.flt;*.picbl;*.pic;*.lmx;*.zd;*.zd2;*.smpspribl;*.smpsprilb;*.smpssecbl;*.smpsseclb";
+
+juce::File firmwareFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile ("firmware");
+}
+
+UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts& texts,
+                               const FirmwareFileReader& readFile)
+{
+    session.printToConsole ("Update - non-auto");
+    const auto folder = firmwareFolder();
+    session.printToConsole ("Parent Directory: " + folder.getFullPathName());
+
+    const auto chosen = session.seams.prompts.chooseFile ("Select firmware file", folder, firmwareFilePatterns);
+
+    if (!chosen.has_value())
+    {
+        session.printToConsole ("No file selected, aborting");
+        return UpdateOutcome::quietEnd;
+    }
+
+    if (!isExistingRegularFile (*chosen))
+    {
+        texts.failureText << "Selected file does not exist, aborting.\n";
+        return UpdateOutcome::failed;
+    }
+
+    if (position < 0 || position > session.numDevices - 1)
+    {
+        texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
+        return UpdateOutcome::failed;
+    }
+
+    const auto file = fileAt (*chosen);
+    juce::MemoryBlock block;
+
+    // Half a file must never reach a processor.
+    if (!(readFile ? readFile (file, block) : readWholeFile (file, block)))
+    {
+        texts.failureText << "Selected file could not be read, aborting.\n";
+        return UpdateOutcome::failed;
+    }
+
+    if (block.isEmpty())
+    {
+        texts.failureText << "Selected file is empty, aborting.\n";
+        return UpdateOutcome::failed;
+    }
+
+    const auto target = versionFromFileName (file.getFileNameWithoutExtension());
+
+    return position == 0 ? updateController (session, file, block, target, texts)
+                         : updateLoudspeaker (session, position, file, block, target, texts);
+}

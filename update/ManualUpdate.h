@@ -1,0 +1,20 @@
+#pragma once
+
+#include "device/ChainSession.h"
+#include "update/FinishUpdate.h"
+
+#include <functional>
+
+/** Reads a whole file into the block; false when it cannot be read whole. */
+using FirmwareFileReader = std::function<bool (const juce::File&, juce::MemoryBlock&)>;
+
+/** The folder the file dialog starts in: "firmware" next to the program file. */
+juce::File firmwareFolder();
+
+/** The file dialog's pattern: every extension that the manual update knows. */
+extern const juce::String firmwareFilePatterns;
+
+/** Uploads one firmware file that the user picks to the processor its extension names, at the
+    given chain position; the version its name carries is the one the device must report after. */
+UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts& texts,
+                               const FirmwareFileReader& readFile = {});

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "update/VersionReadout.h"
+
+/** Told what an update or a status check found and did, device by device; the command line's
+    JSON document is built from it. Called on the thread that runs the sequence. */
+class UpdateObserver
+{
+public:
+    virtual ~UpdateObserver() = default;
+
+    virtual void controllerRead (const ControllerReadout&) {}
+    virtual void loudspeakerRead (int /*position*/, const LoudspeakerReadout&) {}
+
+    /** A component that needs no update: current is at or above target. */
+    virtual void componentKept (int /*position*/, int /*component*/, FirmwareVersion /*current*/,
+                                FirmwareVersion /*target*/)
+    {
+    }
+
+    /** A component whose upload ran to the readout; verified when after equals target. */
+    virtual void componentUpdated (int /*position*/, int /*component*/, FirmwareVersion /*before*/,
+                                   FirmwareVersion /*after*/, FirmwareVersion /*target*/)
+    {
+    }
+
+    /** A component whose update step failed. */
+    virtual void componentFailed (int /*position*/, int /*component*/, FirmwareVersion /*before*/,
+                                  FirmwareVersion /*target*/)
+    {
+    }
+};

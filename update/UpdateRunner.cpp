@@ -1,0 +1,17 @@
+#include "update/UpdateRunner.h"
+
+#include "update/AutomaticUpdate.h"
+#include "update/FinishUpdate.h"
+#include "update/ManualUpdate.h"
+
+void runUpdate (ChainSession& session, bool manual, int manualPosition)
+{
+    UpdateTexts texts;
+    auto outcome = manual ? runManualUpdate (session, manualPosition, texts) : runAutomaticUpdate (session, texts);
+
+    // The tool never claims success for a device that did not report the version it was sent.
+    if (outcome == UpdateOutcome::finished && texts.verdictMismatch)
+        outcome = UpdateOutcome::failed;
+
+    finishUpdate (session, outcome, texts);
+}

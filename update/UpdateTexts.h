@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What one update collects for its closing box. */
+struct UpdateTexts
+{
+    /** Every failure line, each ending in a line break (one readout line does not). */
+    juce::String failureText;
+
+    /** Every up-to-date and updated-from line, and a single-space line after each device. */
+    juce::String summaryText;
+
+    /** Set when a device did not report the version its upload was meant to bring. */
+    bool verdictMismatch = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "device/ChainSession.h"
+#include "update/FirmwareVersion.h"
+#include "update/UpdateTexts.h"
+
+/** How a readout ended. */
+enum class ReadoutResult
+{
+    ok,
+    skipped, ///< the position holds no loudspeaker
+    failed   ///< its line is in failureText
+};
+
+/** The controller's values that the update decides on. */
+struct ControllerReadout
+{
+    int deviceId = 0;
+    FirmwareVersion app;
+    FirmwareVersion platform;
+};
+
+/** A loudspeaker's values that the update decides on; lmxApp only for type 4. */
+struct LoudspeakerReadout
+{
+    int deviceId = 0;
+    FirmwareVersion dspApp;
+    int serial = 0;
+    FirmwareVersion dspBoot;
+    FirmwareVersion picApp;
+    FirmwareVersion picBoot;
+    FirmwareVersion lmxApp;
+};
+
+/** Reads position 0, waiting up to 9 s while its application still reads 0.0. */
+ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts, ControllerReadout& readout);
+
+/** Reads one loudspeaker position, waiting up to 9 s while its DSP still boots (unless the
+    device flags its DSP image as invalid). Skipped for a position of any other type. */
+ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, UpdateTexts& texts,
+                                       LoudspeakerReadout& readout);
+
+/** Records a part that needs no update: up to date, or newer than the target. */
+void reportCurrentVersion (ChainSession& session, const juce::String& deviceLabel, const juce::String& partLabel,
+                           FirmwareVersion target, FirmwareVersion current, UpdateTexts& texts);
+
+/** Records the verdict after an upload: updated, or the version the device reports instead. */
+void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+                       const juce::String& part, FirmwareVersion target, FirmwareVersion before, FirmwareVersion after);
