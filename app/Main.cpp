@@ -1,0 +1,3 @@
+#include "app/ZelvoUpdateToolApplication.h"
+
+START_JUCE_APPLICATION (ZelvoUpdateToolApplication)

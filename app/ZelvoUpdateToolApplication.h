@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/shared/AppLogger.h"
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "core/SettingsStore.h"
+#include "device/DeviceLibrary.h"
+#include "transfer/ProgressWindowJobRunner.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class UserInterface;
+
+/** The tool's process: opens the log and writes the start-up lines, loads the device library,
+    and owns the one main window until quit. */
+class ZelvoUpdateToolApplication final : public juce::JUCEApplication
+{
+public:
+    ZelvoUpdateToolApplication();
+    ~ZelvoUpdateToolApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    /** The menu colours of the main window. */
+    class CustomLookAndFeel final : public juce::LookAndFeel_V4
+    {
+    public:
+        CustomLookAndFeel();
+
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawMenuBarBackground (juce::Graphics&, int width, int height, bool isMouseOverBar,
+                                    juce::MenuBarComponent&) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+        void drawMenuBarItem (juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText,
+                              bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar,
+                              juce::MenuBarComponent&) override;
+    };
+
+    /** The fixed window around the main panel, with the panel's menu above it. */
+    class MainWindow final : public juce::DocumentWindow
+    {
+    public:
+        /** The panel becomes the window's owned content and menu-bar model. */
+        MainWindow (const juce::String& title, std::unique_ptr<UserInterface> panel);
+        ~MainWindow() override;
+
+        void closeButtonPressed() override;
+
+    private:
+        std::unique_ptr<CustomLookAndFeel> lookAndFeel;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+private:
+    std::unique_ptr<AppLogger> logger;
+    std::unique_ptr<DeviceLibrary> deviceLibrary;
+    SystemClock clock;
+    std::unique_ptr<Prompts> prompts;
+    ProgressWindowJobRunner jobRunner;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<MainWindow> mainWindow;
+};

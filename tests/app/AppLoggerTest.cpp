@@ -1,0 +1,107 @@
+#include "TemporaryHome.h"
+
+#include "app/shared/AppLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+const juce::String header = "\r\n" + juce::String::repeatedString ("*", 58) + "\r\nLog initialized\r\nLog started: ";
+}
+
+TEST (AppLogger, LivesInTheToolFolderAndStartsWithTheFrameworkHeader)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+    EXPECT_EQ (file, home.toolFolder().getChildFile ("ZelvoAudio-log.txt"));
+
+    {
+        const AppLogger logger (file);
+    }
+
+    EXPECT_TRUE (file.loadFileAsString().startsWith (header));
+}
+
+TEST (AppLogger, LogOverTheLimitKeepsOnlyItsLastPartBeforeTheNewHeader)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+    ASSERT_TRUE (file.create());
+
+    juce::String old;
+    for (int i = 0; i < 2000; ++i)
+        old << "old line " << juce::String (i).paddedLeft ('0', 4) << juce::String::repeatedString (".", 84) << "\r\n";
+    ASSERT_GT (old.length(), 150000);
+    ASSERT_TRUE (file.replaceWithText (old, false, false, nullptr));
+
+    {
+        const AppLogger logger (file);
+    }
+
+    const auto content = file.loadFileAsString();
+    const auto headerAt = content.indexOf (header);
+    ASSERT_GT (headerAt, 0);
+    const auto kept = content.substring (0, headerAt);
+
+    EXPECT_LE (kept.length(), AppLogger::maxInitialFileSize);
+    EXPECT_GT (kept.length(), AppLogger::maxInitialFileSize - 100) << "trimmed to the line end after the cut";
+    EXPECT_TRUE (old.endsWith (kept));
+    EXPECT_TRUE (kept.contains ("old line 1999"));
+    EXPECT_FALSE (kept.contains ("old line 0000"));
+}
+
+TEST (AppLogger, SmallLogIsKeptWhole)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+    ASSERT_TRUE (file.create());
+    ASSERT_TRUE (file.replaceWithText ("earlier run\r\n", false, false, nullptr));
+
+    {
+        const AppLogger logger (file);
+    }
+
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("earlier run\r\n" + header));
+}
+
+TEST (AppLogger, WriteToLogPrefixesTheTimeAndEndsWithCrLf)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+
+    {
+        const AppLogger logger (file);
+        writeToLog ("Trying Port: COM3");
+    }
+
+    const auto lastLine = file.loadFileAsString().fromLastOccurrenceOf ("\r\n", false, false);
+    EXPECT_EQ (lastLine, "") << "every entry ends in CR LF";
+
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString());
+    lines.removeEmptyStrings();
+    const std::regex stamped (R"(^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} Trying Port: COM3$)");
+    EXPECT_TRUE (std::regex_match (lines[lines.size() - 1].toStdString(), stamped)) << lines[lines.size() - 1];
+}
+
+TEST (AppLogger, TimeTextHasNoLeadingZerosOnDayAndHour)
+{
+    EXPECT_EQ (logTimeText (juce::Time (2024, 2, 5, 9, 7, 3, 0, true)), "5 Mar 2024 9:07:03");
+    EXPECT_EQ (logTimeText (juce::Time (2023, 11, 31, 23, 59, 59, 0, true)), "31 Dec 2023 23:59:59");
+}
+
+TEST (AppLogger, WriteToLogAfterTheLoggerIsGoneWritesNothing)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+
+    {
+        const AppLogger logger (file);
+    }
+
+    const auto before = file.loadFileAsString();
+    writeToLog ("after the end");
+    EXPECT_EQ (file.loadFileAsString(), before);
+}

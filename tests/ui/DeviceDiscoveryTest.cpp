@@ -1,0 +1,279 @@
+#include "RecordingPrompts.h"
+
+#include "sim/core/SimulatedChain.h"
+#include "ui/DeviceDiscovery.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Remembers what discovery showed; the chooser behaves like a combo box with ids position + 1. */
+class FakeView final : public DiscoveryView
+{
+public:
+    void setPortNames (const juce::StringArray& names) override
+    {
+        portNames = names;
+        selected = -1;
+    }
+
+    void selectPort (int index) override { selected = index; }
+    int selectedPortIndex() const override { return selected; }
+    juce::String selectedPortText() const override { return portNames[selected]; }
+
+    void showDeviceCount (const juce::String& speakers, const juce::String& connection) override
+    {
+        speakerText = speakers;
+        connectionText = connection;
+    }
+
+    void setDeviceButtonsEnabled (bool enabled) override
+    {
+        buttonsEnabled = enabled;
+        ++buttonStateChanges;
+    }
+
+    juce::StringArray portNames;
+    int selected = -1;
+    juce::String speakerText, connectionText;
+    bool buttonsEnabled = false;
+    int buttonStateChanges = 0;
+};
+
+/** One discovery against an in-process simulated chain. */
+struct Rig
+{
+    explicit Rig (const juce::String& scenarioJson, const juce::String& rememberedPort = {})
+        : chain (Scenario::fromJson (scenarioJson).scenario)
+        , library (chain)
+        , session (ToolSeams{library, clock, console, prompts, jobs, settings})
+        , discovery (session, view)
+    {
+        if (rememberedPort.isNotEmpty())
+            settings.values["COM_PORT"] = rememberedPort;
+
+        session.handle = library.getHandle();
+        chain.clearCalls();
+    }
+
+    juce::StringArray calls() const
+    {
+        juce::StringArray texts;
+
+        for (const auto& call : chain.calls())
+            texts.add (call.toString());
+
+        return texts;
+    }
+
+    SimulatedChain chain;
+    SimulatedDeviceLibrary library;
+    VirtualClock clock;
+    CapturedConsole console;
+    RecordingPrompts prompts;
+    ThreadJobRunner jobs;
+    InMemorySettings settings;
+    ChainSession session;
+    FakeView view;
+    DeviceDiscovery discovery;
+};
+
+const juce::String devices1 = R"([{ "deviceId": 5, "appVersion": "3.8" }])";
+const juce::String devices2 = R"([{ "deviceId": 5, "appVersion": "3.8" }, { "deviceId": 3, "appVersion": "4.8" }])";
+const juce::String devices3 = R"([{ "deviceId": 5, "appVersion": "3.8" }, { "deviceId": 3, "appVersion": "4.8" },
+                                  { "deviceId": 4, "appVersion": "4.8" }])";
+
+juce::String chainOn (const juce::String& ports, const juce::String& chainPort, const juce::String& devices,
+                      const juce::String& extra = {})
+{
+    return "{ \"ports\": " + ports + ", \"chainPort\": \"" + chainPort + "\", \"devices\": " + devices + extra + " }";
+}
+
+const juce::String threePorts = R"(["COM1", "COM3", "COM4"])";
+const juce::String names3 = "GetSerialPortPathsTotal() -> 3|GetSerialPortName(0, 1024) -> 0|"
+                            "GetSerialPortName(1, 1024) -> 0|GetSerialPortName(2, 1024) -> 0";
+
+struct DiscoveryCase
+{
+    const char* name;
+    juce::String scenario;
+    juce::String remembered;
+    juce::String lines;  // '|' between lines
+    juce::String calls;  // '|' between calls
+    juce::String stored; // the setting afterwards
+    int storedWrites;
+    int selectedPort;
+    juce::String speakerText, connectionText;
+    bool buttonsEnabled;
+};
+
+juce::StringArray split (const juce::String& joined)
+{
+    return juce::StringArray::fromTokens (joined, "|", {});
+}
+
+const DiscoveryCase discoveryCases[] = {
+    {"RememberedPortWithDevices", chainOn (threePorts, "COM3", devices3), "COM3",
+     "Trying Port: COM3|numDevices found on COM port: 3", names3 + "|SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0",
+     "COM3", 0, 1, "2 speakers detected", "Connected", true},
+
+    {"RememberedPortMissingFromTheList", chainOn (threePorts, "COM4", devices2), "COM9",
+     "Trying Port: |No Zelvo Devices found on |Trying Port: COM1|No Zelvo Devices found on COM1|"
+     "Trying Port: COM3|No Zelvo Devices found on COM3|Trying Port: COM4|numDevices found on COM port: 2|"
+     "Selected COM port: COM4",
+     names3 + "|GetNumDevices() -> 0|SetSerialPortIndex(0) -> 1|GetNumDevices() -> 0|SetSerialPortIndex(1) -> 1|"
+              "GetNumDevices() -> 0|SetSerialPortIndex(2) -> 1|GetNumDevices() -> 0",
+     "COM4", 1, 2, "1 speaker detected", "Connected", true},
+
+    {"DevicesOnTheThirdOfFourPorts", chainOn (R"(["COM1", "COM2", "COM5", "COM6"])", "COM5", devices1), "",
+     "Trying Port: |No Zelvo Devices found on |Trying Port: COM1|No Zelvo Devices found on COM1|"
+     "Trying Port: COM2|No Zelvo Devices found on COM2|Trying Port: COM5|numDevices found on COM port: 1|"
+     "Selected COM port: COM5",
+     "GetSerialPortPathsTotal() -> 4|GetSerialPortName(0, 1024) -> 0|GetSerialPortName(1, 1024) -> 0|"
+     "GetSerialPortName(2, 1024) -> 0|GetSerialPortName(3, 1024) -> 0|GetNumDevices() -> 0|"
+     "SetSerialPortIndex(0) -> 1|GetNumDevices() -> 0|SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0|"
+     "SetSerialPortIndex(2) -> 1|GetNumDevices() -> 0",
+     "COM5", 1, 2, "0 speakers detected", "Connected", true},
+
+    {"RememberedPortCannotBeSelected",
+     chainOn (R"(["COM1", "COM3"])", "COM3", devices3, R"(, "unopenablePorts": ["COM1"])"), "COM1",
+     "Trying Port: COM1|Failed to set Comport to COM1|Trying Port: COM3|numDevices found on COM port: 3|"
+     "Selected COM port: COM3",
+     "GetSerialPortPathsTotal() -> 2|GetSerialPortName(0, 1024) -> 0|GetSerialPortName(1, 1024) -> 0|"
+     "SetSerialPortIndex(0) -> 0|SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0",
+     "COM3", 1, 1, "2 speakers detected", "Connected", true},
+
+    {"NoPortsAtAll", chainOn ("[]", "COM3", devices3), "", "Trying Port: |No Zelvo Devices found on ",
+     "GetSerialPortPathsTotal() -> 0|GetNumDevices() -> 0", "", 0, -1, "0 speakers detected", "Not connected", false},
+
+    {"NoPortReportsDevices", chainOn (threePorts, "COM9", devices3), "COM1",
+     "Trying Port: COM1|No Zelvo Devices found on COM1|Trying Port: COM3|No Zelvo Devices found on COM3|"
+     "Trying Port: COM4|No Zelvo Devices found on COM4",
+     names3 + "|SetSerialPortIndex(0) -> 1|GetNumDevices() -> 0|SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0|"
+              "SetSerialPortIndex(2) -> 1|GetNumDevices() -> 0",
+     "COM1", 0, 0, "0 speakers detected", "Not connected", false},
+};
+
+void PrintTo (const DiscoveryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Discovery : public ::testing::TestWithParam<DiscoveryCase>
+{
+};
+} // namespace
+
+TEST_P (Discovery, PrintsCallsStoresAndShows)
+{
+    const auto& c = GetParam();
+    Rig rig (c.scenario, c.remembered);
+
+    rig.discovery.detectDevices();
+
+    EXPECT_EQ (rig.console.getLines(), split (c.lines));
+    EXPECT_EQ (rig.calls(), split (c.calls));
+    EXPECT_EQ (rig.settings.getSetting ("COM_PORT"), c.stored);
+    EXPECT_EQ (rig.settings.writes, c.storedWrites);
+    EXPECT_EQ (rig.view.selected, c.selectedPort);
+    EXPECT_EQ (rig.view.speakerText, c.speakerText);
+    EXPECT_EQ (rig.view.connectionText, c.connectionText);
+    EXPECT_EQ (rig.view.buttonsEnabled, c.buttonsEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, Discovery, ::testing::ValuesIn (discoveryCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (DiscoveryAgain, RememberedPortNowUnselectableKeepsTheCountAndTriesNothingElse)
+{
+    Rig rig (chainOn (threePorts, "COM3", devices3), "COM3");
+    rig.discovery.detectDevices();
+    ASSERT_EQ (rig.session.numDevices, 3);
+
+    rig.chain.addFault ({"SetSerialPortIndex", 2, 0, "port busy"});
+    rig.console.clear();
+    rig.chain.clearCalls();
+    rig.view.buttonsEnabled = false;
+
+    rig.discovery.detectDevices();
+
+    EXPECT_EQ (rig.console.getLines(), split ("Trying Port: COM3|Failed to set Comport to COM3"));
+    EXPECT_EQ (rig.calls(), split (names3 + "|SetSerialPortIndex(1) -> 0"));
+    EXPECT_EQ (rig.session.numDevices, 3);
+    EXPECT_EQ (rig.view.speakerText, "2 speakers detected");
+    EXPECT_EQ (rig.view.connectionText, "Connected");
+    EXPECT_TRUE (rig.view.buttonsEnabled);
+    EXPECT_EQ (rig.settings.writes, 0);
+}
+
+TEST (PortPicked, PortWithDevicesAfterAStartWithoutUpdatesLabelsButNotButtons)
+{
+    // COM3 is busy while the tool starts and free when the user picks it.
+    Rig rig (chainOn (threePorts, "COM3", devices3));
+    rig.chain.addFault ({"SetSerialPortIndex", 2, 0, "port busy"});
+    rig.discovery.detectDevices();
+    ASSERT_EQ (rig.session.numDevices, 0);
+    ASSERT_FALSE (rig.view.buttonsEnabled);
+    rig.console.clear();
+    rig.chain.clearCalls();
+    rig.view.buttonStateChanges = 0;
+
+    rig.view.selectPort (1);
+    rig.discovery.portPicked();
+
+    EXPECT_EQ (rig.settings.getSetting ("COM_PORT"), "COM3");
+    EXPECT_EQ (rig.console.getLines(), split ("comboBoxChanged, found devices: 3"));
+    EXPECT_EQ (rig.calls(), split ("SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0"));
+    EXPECT_EQ (rig.view.speakerText, "2 speakers detected");
+    EXPECT_EQ (rig.view.connectionText, "Connected");
+    EXPECT_EQ (rig.view.buttonStateChanges, 0);
+    EXPECT_FALSE (rig.view.buttonsEnabled);
+}
+
+TEST (PortPicked, PortThatCannotBeSelectedIsStoredAndReportedAndKeepsTheCount)
+{
+    Rig rig (chainOn (threePorts, "COM3", devices3, R"(, "unopenablePorts": ["COM1"])"), "COM3");
+    rig.discovery.detectDevices();
+    rig.console.clear();
+    rig.chain.clearCalls();
+
+    rig.view.selectPort (0);
+    rig.discovery.portPicked();
+
+    EXPECT_EQ (rig.settings.getSetting ("COM_PORT"), "COM1");
+    EXPECT_EQ (rig.console.getLines(), split ("Failed to set Comport to index COM1|comboBoxChanged, found devices: 3"));
+    EXPECT_EQ (rig.calls(), split ("SetSerialPortIndex(0) -> 0"));
+    EXPECT_EQ (rig.view.speakerText, "2 speakers detected");
+}
+
+TEST (PortPicked, NothingSelectedStoresTheEmptyTextAndCallsNothing)
+{
+    Rig rig (chainOn (threePorts, "COM3", devices3), "COM3");
+
+    rig.discovery.portPicked();
+
+    EXPECT_EQ (rig.settings.values["COM_PORT"], "");
+    EXPECT_EQ (rig.settings.writes, 1);
+    EXPECT_TRUE (rig.console.getLines().isEmpty());
+    EXPECT_TRUE (rig.chain.calls().empty());
+}
+
+TEST (DeviceCountTexts, SpeakersExcludeTheController)
+{
+    const struct
+    {
+        int numDevices;
+        const char* speakers;
+        const char* connection;
+    } cases[] = {{0, "0 speakers detected", "Not connected"},
+                 {1, "0 speakers detected", "Connected"},
+                 {2, "1 speaker detected", "Connected"},
+                 {3, "2 speakers detected", "Connected"},
+                 {17, "16 speakers detected", "Connected"}};
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (DeviceDiscovery::speakerText (c.numDevices), c.speakers) << c.numDevices;
+        EXPECT_EQ (DeviceDiscovery::connectionText (c.numDevices), c.connection) << c.numDevices;
+    }
+}

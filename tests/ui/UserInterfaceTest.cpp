@@ -1,0 +1,472 @@
+#include "RecordingPrompts.h"
+
+#include "app/shared/AppLogger.h"
+#include "sim/core/SimulatedChain.h"
+#include "ui/UserInterface.h"
+
+#include <PictureData.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+/** Runs each job on the calling thread, so the panel's console needs no second thread. */
+class InlineJobRunner final : public JobRunner
+{
+public:
+    void runJob (const juce::String& title, Job& job) override
+    {
+        struct Ignored final : JobProgress
+        {
+            void setProgress (double) override {}
+        } progress;
+
+        titles.add (title);
+        job.run (progress);
+    }
+
+    juce::StringArray titles;
+};
+
+juce::String chainWith (int numDevices, const juce::String& extra = {})
+{
+    juce::StringArray devices;
+
+    for (int i = 0; i < numDevices; ++i)
+        devices.add (i == 0 ? R"({ "deviceId": 5, "appVersion": "3.8" })"
+                            : R"({ "deviceId": 3, "appVersion": "4.8" })");
+
+    return R"({ "ports": ["COM1", "COM3", "COM4"], "chainPort": "COM3", "devices": [)" + devices.joinIntoString (", ") +
+           "]" + extra + " }";
+}
+
+InMemorySettings remembering (const juce::String& port)
+{
+    InMemorySettings settings;
+
+    if (port.isNotEmpty())
+        settings.values["COM_PORT"] = port;
+
+    return settings;
+}
+
+/** A panel on an in-process simulated chain. */
+struct PanelRig
+{
+    explicit PanelRig (const juce::String& scenarioJson, const juce::String& rememberedPort = "COM3",
+                       const juce::String& libraryError = {})
+        : chain (Scenario::fromJson (scenarioJson).scenario)
+        , library (chain)
+        , settings (remembering (rememberedPort))
+        , panel (std::make_unique<UserInterface> (library, clock, prompts, jobs, settings, libraryError))
+    {
+    }
+
+    juce::Component& child (const juce::String& id)
+    {
+        auto* found = panel->findChildWithID (id);
+        EXPECT_NE (found, nullptr) << id;
+        return found != nullptr ? *found : *panel;
+    }
+
+    juce::Colour buttonColour (const juce::String& id)
+    {
+        return child (id).findColour (juce::TextButton::buttonColourId);
+    }
+
+    juce::String text (const juce::String& id)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&child (id)))
+            return label->getText();
+
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (&child (id)))
+            return editor->getText();
+
+        if (auto* button = dynamic_cast<juce::Button*> (&child (id)))
+            return button->getButtonText();
+
+        return "<no text>";
+    }
+
+    juce::StringArray visibleChildren()
+    {
+        juce::StringArray ids;
+
+        for (auto* c : panel->getChildren())
+            if (c->isVisible())
+                ids.add (c->getComponentID());
+
+        return ids;
+    }
+
+    SimulatedChain chain;
+    SimulatedDeviceLibrary library;
+    VirtualClock clock;
+    RecordingPrompts prompts;
+    InlineJobRunner jobs;
+    InMemorySettings settings;
+    std::unique_ptr<UserInterface> panel;
+};
+
+const juce::Colour grey (0xffa4a4a4), red (0xffa56161);
+const juce::KeyPress ctrlL ('l', juce::ModifierKeys::ctrlModifier, 0);
+const juce::ModifierKeys ctrlDown (juce::ModifierKeys::ctrlModifier);
+} // namespace
+
+TEST (Panel, StartsInMainWithHiddenConsoleHoldingOnlyTheTwoHeaderLines)
+{
+    PanelRig rig (chainWith (3));
+
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+    EXPECT_EQ (rig.panel->getBounds(), juce::Rectangle<int> (0, 0, 600, 400));
+    EXPECT_FALSE (rig.child ("consoleEditor").isVisible());
+    EXPECT_EQ (rig.text ("consoleEditor"), "Zelvo Update Tool version 2.0.4\nZelvoInterface revision 17\n");
+    EXPECT_EQ (rig.text ("versionLabel"), "Version 2.0.4 ZelvoInterface rev 17");
+    EXPECT_EQ (rig.child ("logoButton").getName(), "new button");
+}
+
+TEST (Panel, EachViewShowsItsOwnChildren)
+{
+    const struct
+    {
+        UserInterface::ViewMode mode;
+        const char* visible;
+    } cases[] = {
+        {UserInterface::Main, "updateButton sendReportButton detectedSpeakerLabel connectedLabel logoButton"},
+        {UserInterface::About, "aboutLabel aboutTextLabel versionLabel okayButton logoButton"},
+        {UserInterface::Settings, "comPortComboBox settingsLabel comPortLabel okayButton logoButton"},
+    };
+
+    PanelRig rig (chainWith (3));
+
+    for (const auto& c : cases)
+    {
+        rig.panel->setView (c.mode);
+
+        EXPECT_EQ (rig.panel->getViewMode(), c.mode);
+        EXPECT_EQ (rig.visibleChildren().joinIntoString (" "), c.visible) << c.mode;
+    }
+}
+
+TEST (Panel, MenuHasAboutSettingsSeparatorQuitAndOpensTheViews)
+{
+    PanelRig rig (chainWith (3));
+    EXPECT_EQ (rig.panel->getMenuBarNames(), juce::StringArray{"Menu"});
+
+    juce::StringArray items;
+    const auto menu = rig.panel->getMenuForIndex (0, "Menu");
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.add (item.isSeparator ? juce::String ("---")
+                                    : juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " off"));
+    }
+
+    EXPECT_EQ (items.joinIntoString ("|"), "1 About|2 Settings|---|3 Quit");
+    EXPECT_EQ (rig.panel->getMenuForIndex (1, {}).getNumItems(), 0);
+
+    rig.panel->menuItemSelected (1, 0);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::About);
+    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Opening about menu\n"));
+
+    rig.panel->menuItemSelected (2, 0);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Settings);
+    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Opening settings\n"));
+
+    rig.panel->menuItemSelected (99, 0);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Settings);
+}
+
+TEST (Panel, CtrlLTogglesTheConsoleWithEveryLineSinceStart)
+{
+    PanelRig rig (chainWith (3));
+    rig.panel->printToConsole ("a later line");
+
+    EXPECT_FALSE (rig.panel->keyPressed (ctrlL));
+    EXPECT_TRUE (rig.panel->isConsoleShown());
+    EXPECT_TRUE (rig.child ("consoleEditor").isVisible());
+    EXPECT_EQ (rig.text ("consoleEditor"),
+               "Zelvo Update Tool version 2.0.4\nZelvoInterface revision 17\na later line\n");
+
+    rig.panel->setView (UserInterface::About);
+    EXPECT_FALSE (rig.child ("consoleEditor").isVisible()) << "the console belongs to the main view";
+
+    rig.panel->keyPressed (ctrlL);
+    EXPECT_FALSE (rig.panel->isConsoleShown());
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+    EXPECT_FALSE (rig.child ("consoleEditor").isVisible());
+
+    rig.panel->keyPressed (juce::KeyPress ('L', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_TRUE (rig.panel->isConsoleShown());
+    rig.panel->keyPressed (juce::KeyPress ('l'));
+    EXPECT_TRUE (rig.panel->isConsoleShown()) << "L without Ctrl toggles nothing";
+}
+
+TEST (Panel, AnyKeyReturnsToMain)
+{
+    PanelRig rig (chainWith (3));
+
+    for (const auto mode : {UserInterface::About, UserInterface::Settings})
+    {
+        rig.panel->setView (mode);
+        EXPECT_FALSE (rig.panel->keyPressed (juce::KeyPress ('a')));
+        EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+        EXPECT_FALSE (rig.panel->isConsoleShown());
+    }
+}
+
+TEST (Panel, CtrlHeldTurnsButtonsRedAndShowsTheChooserOnlyInMain)
+{
+    PanelRig rig (chainWith (3));
+
+    rig.panel->modifierKeysChanged (ctrlDown);
+    EXPECT_TRUE (rig.panel->isCtrlHeld());
+    EXPECT_EQ (rig.buttonColour ("updateButton"), red);
+    EXPECT_EQ (rig.buttonColour ("sendReportButton"), red);
+    EXPECT_TRUE (rig.child ("speakerNumberSlider").isVisible());
+    EXPECT_TRUE (rig.child ("deviceNumberLabel").isVisible());
+
+    rig.panel->modifierKeysChanged ({});
+    EXPECT_FALSE (rig.panel->isCtrlHeld());
+    EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
+    EXPECT_EQ (rig.buttonColour ("sendReportButton"), grey);
+    EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
+    EXPECT_FALSE (rig.child ("deviceNumberLabel").isVisible());
+
+    rig.panel->setView (UserInterface::About);
+    rig.panel->modifierKeysChanged (ctrlDown);
+    EXPECT_EQ (rig.buttonColour ("updateButton"), red);
+    EXPECT_EQ (rig.buttonColour ("sendReportButton"), red);
+    EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
+    EXPECT_FALSE (rig.child ("deviceNumberLabel").isVisible());
+}
+
+TEST (Panel, LogoTogglesAboutAndOkReturnsToMain)
+{
+    PanelRig rig (chainWith (3));
+    auto* logo = dynamic_cast<juce::Button*> (&rig.child ("logoButton"));
+    auto* okay = dynamic_cast<juce::Button*> (&rig.child ("okayButton"));
+    ASSERT_NE (logo, nullptr);
+    ASSERT_NE (okay, nullptr);
+
+    rig.panel->buttonClicked (logo);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::About);
+    rig.panel->buttonClicked (logo);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+
+    rig.panel->setView (UserInterface::Settings);
+    rig.panel->buttonClicked (logo);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::About);
+
+    rig.panel->buttonClicked (okay);
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+}
+
+namespace
+{
+struct CountCase
+{
+    int numDevices;
+    const char* speakers;
+    const char* connection;
+};
+
+void PrintTo (const CountCase& c, std::ostream* os)
+{
+    *os << c.numDevices << " devices";
+}
+
+class PanelDeviceCount : public ::testing::TestWithParam<CountCase>
+{
+};
+
+/** Where a point of a picture lands when drawn centred, never enlarged, in the area. */
+juce::Point<int> onPanel (const juce::Image& picture, juce::Rectangle<float> area, juce::Point<float> inPicture)
+{
+    const auto placement =
+        juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    return inPicture.transformedBy (placement.getTransformToFit (picture.getBounds().toFloat(), area)).toInt();
+}
+
+/** The main view's background at a row: white above the gradient band, then grey to white. */
+float backgroundAt (int y)
+{
+    if (y < 130)
+        return 255.0f;
+
+    const auto t = juce::jlimit (0.0f, 1.0f, ((float) y + 0.5f - 136.0f) / (360.0f - 136.0f));
+    return 210.0f + (255.0f - 210.0f) * t;
+}
+
+void expectPictureDrawn (const juce::Image& snapshot, const juce::Image& picture, juce::Rectangle<float> area,
+                         juce::Point<float> inPicture, bool solid, const char* what)
+{
+    const auto source = picture.getPixelAt ((int) inPicture.x, (int) inPicture.y);
+    ASSERT_EQ (source.getAlpha(), 255) << what << ": pick an opaque point";
+
+    const auto at = onPanel (picture, area, inPicture);
+    const auto drawn = (float) snapshot.getPixelAt (at.x, at.y).getGreen();
+    const auto expected =
+        solid ? (float) source.getGreen() : 0.5f * (float) source.getGreen() + 0.5f * backgroundAt (at.y);
+
+    EXPECT_NEAR (drawn, expected, 10.0f) << what << (solid ? " solid" : " faded");
+}
+
+void expectArrow (const juce::Image& snapshot, juce::Point<int> inArrowHead, bool solid, const char* what)
+{
+    const auto drawn = (float) snapshot.getPixelAt (inArrowHead.x, inArrowHead.y).getGreen();
+    const auto expected = solid ? 0.0f : backgroundAt (inArrowHead.y) * (1.0f - 76.0f / 255.0f);
+
+    EXPECT_NEAR (drawn, expected, 6.0f) << what << (solid ? " solid" : " faded");
+}
+} // namespace
+
+TEST_P (PanelDeviceCount, LabelsButtonsAndPicture)
+{
+    const auto& c = GetParam();
+    PanelRig rig (chainWith (c.numDevices));
+
+    EXPECT_EQ (rig.panel->getSession().numDevices, c.numDevices);
+    EXPECT_EQ (rig.text ("detectedSpeakerLabel"), c.speakers);
+    EXPECT_EQ (rig.text ("connectedLabel"), c.connection);
+    EXPECT_EQ (rig.child ("updateButton").isEnabled(), c.numDevices > 0);
+    EXPECT_EQ (rig.child ("sendReportButton").isEnabled(), c.numDevices > 0);
+
+    const auto snapshot = rig.panel->createComponentSnapshot (rig.panel->getLocalBounds(), true, 1.0f);
+    const auto controller =
+        juce::ImageCache::getFromMemory (PictureData::controller_png, PictureData::controller_pngSize);
+    const auto speakers = juce::ImageCache::getFromMemory (PictureData::speakers_png, PictureData::speakers_pngSize);
+
+    expectPictureDrawn (snapshot, controller, {225, 108, 150, 100}, {16, 90}, c.numDevices > 0, "controller");
+    expectPictureDrawn (snapshot, speakers, {405, 73, 190, 140}, {83, 110}, c.numDevices > 1, "speakers");
+    expectArrow (snapshot, {190, 161}, c.numDevices > 0, "first arrow");
+    expectArrow (snapshot, {364, 161}, c.numDevices > 1, "second arrow");
+}
+
+INSTANTIATE_TEST_SUITE_P (Counts, PanelDeviceCount,
+                          ::testing::Values (CountCase{0, "0 speakers detected", "Not connected"},
+                                             CountCase{1, "0 speakers detected", "Connected"},
+                                             CountCase{2, "1 speaker detected", "Connected"},
+                                             CountCase{3, "2 speakers detected", "Connected"}),
+                          [] (const auto& testInfo) { return "Devices" + std::to_string (testInfo.param.numDevices); });
+
+TEST (Panel, AboutAndSettingsPaintNothingButWhite)
+{
+    PanelRig rig (chainWith (3));
+
+    for (const auto mode : {UserInterface::About, UserInterface::Settings})
+    {
+        rig.panel->setView (mode);
+        const auto snapshot = rig.panel->createComponentSnapshot (rig.panel->getLocalBounds(), true, 1.0f);
+
+        EXPECT_EQ (snapshot.getPixelAt (190, 161), juce::Colours::white) << "no arrow";
+        EXPECT_EQ (snapshot.getPixelAt (300, 8), juce::Colours::white) << "no colour bar";
+    }
+}
+
+TEST (Panel, PortPickedInSettingsIsStoredAndCountedButButtonsStayDisabled)
+{
+    // COM3 is busy at start (second port selection fails) and free when picked.
+    PanelRig rig (chainWith (3, R"(, "faults": [{ "call": "SetSerialPortIndex", "nth": 2, "result": 0 }])"), "");
+    ASSERT_EQ (rig.panel->getSession().numDevices, 0);
+    auto* box = dynamic_cast<juce::ComboBox*> (&rig.child ("comPortComboBox"));
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getNumItems(), 3);
+    EXPECT_EQ (box->getSelectedId(), 0);
+
+    rig.panel->setView (UserInterface::Settings);
+    box->setSelectedId (2, juce::sendNotificationSync);
+
+    EXPECT_EQ (rig.settings.values["COM_PORT"], "COM3");
+    EXPECT_EQ (rig.panel->getSession().numDevices, 3);
+    EXPECT_EQ (rig.text ("detectedSpeakerLabel"), "2 speakers detected");
+    EXPECT_EQ (rig.text ("connectedLabel"), "Connected");
+    EXPECT_FALSE (rig.child ("updateButton").isEnabled());
+    EXPECT_FALSE (rig.child ("sendReportButton").isEnabled());
+    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("comboBoxChanged, found devices: 3\n"));
+}
+
+TEST (Panel, WithoutTheLibraryNothingIsCalledAndTheUserIsToldOnce)
+{
+    PanelRig rig (chainWith (3), "COM3", "Device library not found: /opt/zelvo/libZelvoInterface.so");
+
+    EXPECT_EQ (rig.text ("detectedSpeakerLabel"), "0 speakers detected");
+    EXPECT_EQ (rig.text ("connectedLabel"), "Not connected");
+    EXPECT_FALSE (rig.child ("updateButton").isEnabled());
+    EXPECT_FALSE (rig.child ("sendReportButton").isEnabled());
+    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Device library not found: /opt/zelvo/libZelvoInterface.so\n"));
+    EXPECT_TRUE (rig.prompts.messages.isEmpty()) << "the box waits until the window is up";
+
+    rig.panel->showLibraryError();
+    ASSERT_EQ (rig.prompts.messages.size(), 1);
+    EXPECT_TRUE (rig.prompts.messages[0].contains ("/opt/zelvo/libZelvoInterface.so"));
+    EXPECT_EQ (rig.prompts.icons[0], MessageIcon::warning);
+
+    rig.panel.reset();
+    EXPECT_TRUE (rig.chain.calls().empty()) << rig.chain.callNames().joinIntoString (", ");
+}
+
+TEST (Panel, WithTheLibraryNoBoxAndTheHandleIsReleasedAtTheEnd)
+{
+    PanelRig rig (chainWith (3));
+    rig.panel->showLibraryError();
+    EXPECT_TRUE (rig.prompts.messages.isEmpty());
+
+    rig.chain.clearCalls();
+    rig.panel.reset();
+    EXPECT_EQ (rig.chain.callNames(), juce::StringArray{"DeleteHandle"});
+}
+
+TEST (Panel, UpdateClickRestoresButtonsByTheCountAndEndsTheCtrlLook)
+{
+    for (const auto devicesLeft : {3, 0})
+    {
+        PanelRig rig (chainWith (3));
+        rig.panel->modifierKeysChanged (ctrlDown);
+        rig.panel->getSession().numDevices = devicesLeft;
+
+        rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
+
+        EXPECT_EQ (rig.prompts.fileRequests, 1) << "Ctrl held: the manual update asks for a file";
+        EXPECT_EQ (rig.text ("updateButton"), "Update");
+        EXPECT_EQ (rig.child ("updateButton").isEnabled(), devicesLeft > 0);
+        EXPECT_EQ (rig.child ("sendReportButton").isEnabled(), devicesLeft > 0);
+        EXPECT_FALSE (rig.panel->isCtrlHeld());
+        EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
+        EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
+    }
+}
+
+TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
+{
+    const auto logFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("zelvo-panel-log", ".txt", false);
+    {
+        const AppLogger logger (logFile);
+        PanelRig rig (chainWith (3));
+
+        std::atomic<bool> done{false};
+        std::thread worker (
+            [&]
+            {
+                rig.panel->printToConsole ("from the worker");
+                done = true;
+            });
+
+        // The worker needs the message thread to hand it the lock.
+        while (!done)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        worker.join();
+        EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("from the worker\n"));
+    }
+
+    EXPECT_TRUE (logFile.loadFileAsString().contains (" Trying Port: COM3\r\n"));
+    EXPECT_TRUE (logFile.loadFileAsString().contains (" from the worker\r\n"));
+    EXPECT_TRUE (logFile.loadFileAsString().contains (" ~UserInterface\r\n"));
+    logFile.deleteFile();
+}

@@ -1,0 +1,131 @@
+#include "ui/DeviceDiscovery.h"
+
+namespace
+{
+constexpr int portNameBufferSize = 1024;
+
+/** The library's 8-bit text up to its first zero byte, each byte one character. */
+juce::String latin1Text (const char* bytes, int maxLength)
+{
+    juce::String text;
+
+    for (int i = 0; i < maxLength && bytes[i] != 0; ++i)
+        text += (juce::juce_wchar) (juce::uint8) bytes[i];
+
+    return text;
+}
+} // namespace
+
+DeviceDiscovery::DeviceDiscovery (ChainSession& sessionToUse, DiscoveryView& viewToUse)
+    : session (sessionToUse)
+    , view (viewToUse)
+{
+}
+
+juce::String DeviceDiscovery::speakerText (int numDevices)
+{
+    const auto count = numDevices < 2 ? 0 : numDevices - 1;
+    return juce::String (count) + (numDevices == 2 ? " speaker detected" : " speakers detected");
+}
+
+juce::String DeviceDiscovery::connectionText (int numDevices)
+{
+    return numDevices > 0 ? "Connected" : "Not connected";
+}
+
+juce::StringArray DeviceDiscovery::readPortNames (int total)
+{
+    juce::StringArray names;
+
+    for (int index = 0; index < total; ++index)
+    {
+        // One spare zero byte, so a name that fills the whole buffer still ends.
+        char buffer[portNameBufferSize + 1] = {};
+        session.device().getSerialPortName (session.handle, index, buffer, portNameBufferSize);
+        names.add (latin1Text (buffer, portNameBufferSize));
+    }
+
+    return names;
+}
+
+void DeviceDiscovery::detectDevices()
+{
+    auto& settings = session.seams.settings;
+    const auto saved = settings.getSetting (portSettingKey);
+    const auto total = session.device().getSerialPortPathsTotal (session.handle);
+    const auto portNames = readPortNames (total);
+
+    auto savedIndex = -1;
+
+    for (int index = 0; index < portNames.size(); ++index)
+        if (portNames[index] == saved)
+            savedIndex = index;
+
+    view.setPortNames (portNames);
+
+    if (savedIndex >= 0)
+        view.selectPort (savedIndex);
+
+    probePort (savedIndex, portNames);
+
+    for (int k = 0; k < total && session.numDevices == 0; ++k)
+    {
+        if (k == savedIndex)
+            continue;
+
+        probePort (k, portNames);
+
+        if (session.numDevices > 0)
+        {
+            view.selectPort (k);
+            settings.setSetting (portSettingKey, view.selectedPortText());
+            session.printToConsole ("Selected COM port: " + portNames[k]);
+        }
+    }
+
+    showCount();
+    view.setDeviceButtonsEnabled (session.numDevices > 0);
+}
+
+void DeviceDiscovery::probePort (int index, const juce::StringArray& portNames)
+{
+    const auto name = portNames[index];
+    session.printToConsole ("Trying Port: " + name);
+
+    if (index >= 0 && session.device().setSerialPortIndex (session.handle, index) == 0)
+    {
+        session.printToConsole ("Failed to set Comport to " + name);
+        return;
+    }
+
+    session.device().getNumDevices (session.handle, &session.numDevices);
+
+    if (session.numDevices != 0)
+        session.printToConsole ("numDevices found on COM port: " + juce::String (session.numDevices));
+    else
+        session.printToConsole ("No Zelvo Devices found on " + name);
+}
+
+void DeviceDiscovery::portPicked()
+{
+    const auto text = view.selectedPortText();
+    session.seams.settings.setSetting (portSettingKey, text);
+
+    const auto index = view.selectedPortIndex();
+
+    if (index < 0)
+        return;
+
+    if (session.device().setSerialPortIndex (session.handle, index) != 0)
+        session.device().getNumDevices (session.handle, &session.numDevices);
+    else
+        session.printToConsole ("Failed to set Comport to index " + text);
+
+    session.printToConsole ("comboBoxChanged, found devices: " + juce::String (session.numDevices));
+    showCount();
+}
+
+void DeviceDiscovery::showCount()
+{
+    view.showDeviceCount (speakerText (session.numDevices), connectionText (session.numDevices));
+}

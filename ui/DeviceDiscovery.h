@@ -1,0 +1,38 @@
+#pragma once
+
+#include "device/ChainSession.h"
+#include "ui/DiscoveryView.h"
+
+/** Finds the serial port the chain hangs on: the remembered port first, then every other one
+    until one reports devices. Also applies a port the user picks. Message thread only. */
+class DeviceDiscovery final
+{
+public:
+    DeviceDiscovery (ChainSession& session, DiscoveryView& view);
+
+    /** The full discovery; leaves the count in the session and shows it. Blocks while the
+        library probes the ports. Keeps the previous count when no port could be selected. */
+    void detectDevices();
+
+    /** Selects one port (none for an index below 0) and reads the device count. */
+    void probePort (int index, const juce::StringArray& portNames);
+
+    /** The user picked a port in the chooser: remembers it, selects it and counts the devices. */
+    void portPicked();
+
+    /** "{n} speaker(s) detected" for a device count (the controller is not a speaker). */
+    static juce::String speakerText (int numDevices);
+
+    /** "Connected" or "Not connected". */
+    static juce::String connectionText (int numDevices);
+
+    /** The settings key of the remembered port. */
+    static constexpr const char* portSettingKey = "COM_PORT";
+
+private:
+    juce::StringArray readPortNames (int total);
+    void showCount();
+
+    ChainSession& session;
+    DiscoveryView& view;
+};

@@ -1,0 +1,460 @@
+#include "ui/UserInterface.h"
+
+#include "app/shared/AppLogger.h"
+#include "report/ReportStarter.h"
+#include "update/UpdateRunner.h"
+
+#include <PictureData.h>
+
+namespace
+{
+const juce::Colour buttonGrey (0xffa4a4a4);
+const juce::Colour ctrlHeldRed (0xffa56161);
+
+const char* const aboutText = "Zelvo Audio Ltd.\nwww.zelvo-audio.example\nsupport@zelvo-audio.example";
+
+std::unique_ptr<juce::Label> makeLabel (const juce::String& id, const juce::String& text, bool bold,
+                                        juce::Justification justification)
+{
+    auto label = std::make_unique<juce::Label> (id, text);
+    label->setComponentID (id);
+    label->setFont (juce::Font (15.0f, bold ? juce::Font::bold : juce::Font::plain));
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, juce::Colours::black);
+    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    return label;
+}
+
+std::unique_ptr<juce::TextButton> makeButton (const juce::String& id, const juce::String& text)
+{
+    auto button = std::make_unique<juce::TextButton> (text);
+    button->setComponentID (id);
+    button->setColour (juce::TextButton::buttonColourId, buttonGrey);
+    return button;
+}
+
+juce::Path arrowThrough (std::initializer_list<juce::Point<float>> points)
+{
+    juce::Path path;
+    path.startNewSubPath (*points.begin());
+
+    for (auto it = points.begin() + 1; it != points.end(); ++it)
+        path.lineTo (*it);
+
+    path.closeSubPath();
+    return path;
+}
+
+juce::Image picture (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+} // namespace
+
+UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
+                              SettingsStore& settings, const juce::String& libraryErrorText)
+    : libraryError (libraryErrorText)
+    , session (ToolSeams{device, clock, *this, prompts, jobs, settings})
+    , discovery (session, *this)
+{
+    updateButton = makeButton ("updateButton", TRANS ("Update"));
+    updateButton->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+    updateButton->setColour (juce::TextButton::textColourOnId, juce::Colours::black);
+
+    sendReportButton = makeButton ("sendReportButton", TRANS ("Send system report\nto Zelvo Audio"));
+    sendReportButton->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+    sendReportButton->setColour (juce::TextButton::textColourOnId, juce::Colours::black);
+
+    consoleEditor = std::make_unique<juce::TextEditor> ("consoleEditor");
+    consoleEditor->setComponentID ("consoleEditor");
+    consoleEditor->setMultiLine (true, true);
+    consoleEditor->setReturnKeyStartsNewLine (true);
+    consoleEditor->setReadOnly (true);
+    consoleEditor->setScrollbarsShown (true);
+    consoleEditor->setCaretVisible (false);
+    consoleEditor->setPopupMenuEnabled (true);
+    consoleEditor->setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    consoleEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff2a2a2a));
+    consoleEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40747474));
+
+    detectedSpeakerLabel =
+        makeLabel ("detectedSpeakerLabel", TRANS ("0 speakers detected"), false, juce::Justification::centredLeft);
+    connectedLabel = makeLabel ("connectedLabel", TRANS ("Not connected"), false, juce::Justification::centredRight);
+    aboutLabel = makeLabel ("aboutLabel", TRANS ("About"), true, juce::Justification::centredLeft);
+    aboutTextLabel = makeLabel ("aboutTextLabel", {}, false, juce::Justification::topLeft);
+
+    comPortComboBox = std::make_unique<juce::ComboBox> ("comPortComboBox");
+    comPortComboBox->setComponentID ("comPortComboBox");
+    comPortComboBox->setEditableText (false);
+    comPortComboBox->setJustificationType (juce::Justification::centredLeft);
+    comPortComboBox->setTextWhenNothingSelected ({});
+    comPortComboBox->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
+
+    settingsLabel = makeLabel ("settingsLabel", TRANS ("Settings"), true, juce::Justification::centredLeft);
+    comPortLabel = makeLabel ("comPortLabel", TRANS ("COM port"), false, juce::Justification::centredLeft);
+    versionLabel = makeLabel ("versionLabel", {}, true, juce::Justification::centredLeft);
+    okayButton = makeButton ("okayButton", TRANS ("OK"));
+
+    const auto logoImage = picture (PictureData::logo_png, PictureData::logo_pngSize);
+    logoButton = std::make_unique<juce::ImageButton> ("new button");
+    logoButton->setComponentID ("logoButton");
+    logoButton->setImages (false, true, true, logoImage, 1.0f, juce::Colours::transparentBlack, logoImage, 0.75f,
+                           juce::Colours::transparentBlack, logoImage, 0.5f, juce::Colours::transparentBlack);
+
+    speakerNumberSlider = std::make_unique<juce::Slider> ("speakerNumberSlider");
+    speakerNumberSlider->setComponentID ("speakerNumberSlider");
+    speakerNumberSlider->setRange (0.0, 16.0, 1.0);
+    speakerNumberSlider->setValue (0.0, juce::dontSendNotification);
+    speakerNumberSlider->setSliderStyle (juce::Slider::IncDecButtons);
+    speakerNumberSlider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 20);
+    speakerNumberSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
+    speakerNumberSlider->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0x40ee2211));
+    speakerNumberSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xffb2b2b2));
+
+    deviceNumberLabel = makeLabel ("deviceNumberLabel", TRANS ("Device"), false, juce::Justification::centredLeft);
+
+    for (auto* child : std::initializer_list<juce::Component*>{
+             updateButton.get(), sendReportButton.get(), consoleEditor.get(), detectedSpeakerLabel.get(),
+             connectedLabel.get(), aboutLabel.get(), aboutTextLabel.get(), comPortComboBox.get(), settingsLabel.get(),
+             comPortLabel.get(), versionLabel.get(), okayButton.get(), logoButton.get(), speakerNumberSlider.get(),
+             deviceNumberLabel.get()})
+        addAndMakeVisible (child);
+
+    for (auto* button : std::initializer_list<juce::Button*>{updateButton.get(), sendReportButton.get(),
+                                                             okayButton.get(), logoButton.get()})
+        button->addListener (this);
+
+    comPortComboBox->addListener (this);
+    speakerNumberSlider->addListener (this);
+
+    computerPicture = picture (PictureData::computer_png, PictureData::computer_pngSize);
+    controllerPicture = picture (PictureData::controller_png, PictureData::controller_pngSize);
+    speakersPicture = picture (PictureData::speakers_png, PictureData::speakers_pngSize);
+    colourBar = picture (PictureData::colourbar_png, PictureData::colourbar_pngSize);
+
+    // Ctrl+L and the return to Main need the keys even before anything was clicked.
+    setWantsKeyboardFocus (true);
+    setSize (600, 400);
+
+    if (libraryError.isEmpty())
+    {
+        session.handle = session.device().getHandle();
+        revision = session.device().revision();
+        discovery.detectDevices();
+    }
+    else
+    {
+        setDeviceButtonsEnabled (false);
+    }
+
+    setView (Main);
+    versionLabel->setText ("Version " + juce::String (JUCE_APPLICATION_VERSION_STRING) + " ZelvoInterface rev " +
+                               juce::String (revision),
+                           juce::dontSendNotification);
+
+    consoleEditor->setText (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " +
+                                JUCE_APPLICATION_VERSION_STRING + "\nZelvoInterface revision " +
+                                juce::String (revision) + "\n",
+                            false);
+
+    aboutTextLabel->setText (aboutText, juce::dontSendNotification);
+
+    // After the console was reset, so the reason stays in the pane as well as in the log.
+    if (libraryError.isNotEmpty())
+        printToConsole (libraryError);
+}
+
+UserInterface::~UserInterface()
+{
+    printToConsole ("~UserInterface");
+
+    if (session.handle != nullptr)
+        session.device().deleteHandle (session.handle);
+
+    session.handle = nullptr;
+
+    updateButton.reset();
+    sendReportButton.reset();
+    consoleEditor.reset();
+    detectedSpeakerLabel.reset();
+    connectedLabel.reset();
+    aboutLabel.reset();
+    aboutTextLabel.reset();
+    comPortComboBox.reset();
+    settingsLabel.reset();
+    comPortLabel.reset();
+    versionLabel.reset();
+    okayButton.reset();
+    logoButton.reset();
+    speakerNumberSlider.reset();
+    deviceNumberLabel.reset();
+}
+
+juce::StringArray UserInterface::getMenuBarNames()
+{
+    return {TRANS ("Menu")};
+}
+
+juce::PopupMenu UserInterface::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
+{
+    juce::PopupMenu menu;
+
+    if (topLevelMenuIndex == 0)
+    {
+        menu.addItem (1, TRANS ("About"));
+        menu.addItem (2, TRANS ("Settings"));
+        menu.addSeparator();
+        menu.addItem (3, TRANS ("Quit"));
+    }
+
+    return menu;
+}
+
+void UserInterface::menuItemSelected (int menuItemID, int)
+{
+    switch (menuItemID)
+    {
+        case 1:
+            printToConsole ("Opening about menu");
+            setView (About);
+            break;
+        case 2:
+            printToConsole ("Opening settings");
+            setView (Settings);
+            break;
+        case 3:
+            printToConsole ("Quitting");
+            juce::JUCEApplicationBase::quit();
+            break;
+        default:
+            break;
+    }
+}
+
+void UserInterface::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::white);
+
+    if (viewMode != Main)
+        return;
+
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xffd2d2d2), 136.0f, juce::Colours::white, 360.0f));
+    g.fillRect (0, 130, 600, 270);
+
+    const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
+    const auto drawPicture = [&] (const juce::Image& image, juce::Rectangle<float> area, float opacity)
+    {
+        g.setOpacity (opacity);
+        g.drawImage (image, area, placement);
+    };
+
+    const auto numDevices = session.numDevices;
+    drawPicture (computerPicture, {25.0f, 103.0f, 150.0f, 100.0f}, 1.0f);
+    drawPicture (controllerPicture, {225.0f, 108.0f, 150.0f, 100.0f}, numDevices > 0 ? 1.0f : 0.5f);
+    drawPicture (speakersPicture, {405.0f, 73.0f, 190.0f, 140.0f}, numDevices > 1 ? 1.0f : 0.5f);
+    drawPicture (colourBar, {0.0f, 0.0f, 600.0f, 16.0f}, 1.0f);
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (numDevices > 0 ? 255 : 76)));
+    g.fillPath (firstArrow);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (numDevices > 1 ? 255 : 76)));
+    g.fillPath (secondArrow);
+}
+
+bool UserInterface::keyPressed (const juce::KeyPress& key)
+{
+    // Some platforms report the letter key in lower case.
+    const auto isLetterL = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'L';
+
+    if (isLetterL && key.getModifiers().isCtrlDown())
+        consoleShown = !consoleShown;
+
+    setView (Main);
+    return false;
+}
+
+void UserInterface::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    ctrlHeld = modifiers.isCtrlDown();
+    applyCtrlState (ctrlHeld);
+}
+
+void UserInterface::resized()
+{
+    updateButton->setBounds (80, 266, 184, 80);
+    sendReportButton->setBounds (336, 266, 184, 80);
+    consoleEditor->setBounds (0, 360, 600, 40);
+    detectedSpeakerLabel->setBounds (336, 224, 184, 24);
+    connectedLabel->setBounds (80, 224, 182, 24);
+    aboutLabel->setBounds (56, 132, 350, 24);
+    aboutTextLabel->setBounds (56, 164, 480, 104);
+    comPortComboBox->setBounds (224, 156, 150, 24);
+    settingsLabel->setBounds (56, 132, 150, 24);
+    comPortLabel->setBounds (56, 156, 150, 24);
+    versionLabel->setBounds (56, 276, 350, 24);
+    okayButton->setBounds (416, 342, 150, 24);
+    logoButton->setBounds (265, 27, 70, 70);
+    speakerNumberSlider->setBounds (80, 352, 119, 24);
+    deviceNumberLabel->setBounds (208, 352, 112, 24);
+
+    firstArrow = arrowThrough ({{186, 162},
+                                {194, 170},
+                                {194, 162},
+                                {226, 162},
+                                {226, 154},
+                                {234, 162},
+                                {226, 170},
+                                {226, 162},
+                                {194, 162},
+                                {194, 154}});
+    secondArrow = arrowThrough ({{360, 162},
+                                 {368, 170},
+                                 {368, 162},
+                                 {400, 162},
+                                 {400, 154},
+                                 {408, 162},
+                                 {400, 170},
+                                 {400, 162},
+                                 {368, 162},
+                                 {368, 154}});
+}
+
+void UserInterface::buttonClicked (juce::Button* button)
+{
+    if (button == updateButton.get())
+    {
+        updateButton->setEnabled (false);
+        sendReportButton->setEnabled (false);
+        updateButton->setButtonText (TRANS ("Updating..\nPlease Wait"));
+
+        runUpdate (session, ctrlHeld, (int) speakerNumberSlider->getValue());
+
+        setDeviceButtonsEnabled (session.numDevices > 0);
+        updateButton->setButtonText (TRANS ("Update"));
+        ctrlHeld = false;
+        applyCtrlState (false);
+    }
+    else if (button == sendReportButton.get())
+    {
+        startReport (session, ctrlHeld);
+        ctrlHeld = false;
+        applyCtrlState (false);
+    }
+    else if (button == okayButton.get())
+    {
+        setView (Main);
+    }
+    else if (button == logoButton.get())
+    {
+        setView (viewMode == About ? Main : About);
+    }
+}
+
+void UserInterface::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == comPortComboBox.get())
+        discovery.portPicked();
+}
+
+void UserInterface::sliderValueChanged (juce::Slider*) {}
+
+void UserInterface::printToConsole (const juce::String& line)
+{
+    writeToLog (line);
+
+    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+    // A worker asked to stop gives up the console line; the log has it already.
+    if (!mml.lockWasGained())
+        return;
+
+    consoleEditor->moveCaretToEnd();
+    consoleEditor->insertTextAtCaret (line + "\n");
+}
+
+void UserInterface::setView (ViewMode mode)
+{
+    viewMode = mode;
+
+    const auto main = mode == Main;
+    updateButton->setVisible (main);
+    sendReportButton->setVisible (main);
+    detectedSpeakerLabel->setVisible (main);
+    connectedLabel->setVisible (main);
+    consoleEditor->setVisible (consoleShown && main);
+    aboutLabel->setVisible (mode == About);
+    aboutTextLabel->setVisible (mode == About);
+    versionLabel->setVisible (mode == About);
+    settingsLabel->setVisible (mode == Settings);
+    comPortLabel->setVisible (mode == Settings);
+    comPortComboBox->setVisible (mode == Settings);
+    okayButton->setVisible (!main);
+    speakerNumberSlider->setVisible (false);
+    deviceNumberLabel->setVisible (false);
+
+    repaint();
+}
+
+void UserInterface::applyCtrlState (bool held)
+{
+    setButtonColours (held ? ctrlHeldRed : buttonGrey);
+    speakerNumberSlider->setVisible (held && viewMode == Main);
+    deviceNumberLabel->setVisible (held && viewMode == Main);
+}
+
+void UserInterface::detectDevices()
+{
+    discovery.detectDevices();
+}
+
+void UserInterface::showLibraryError()
+{
+    if (libraryError.isEmpty())
+        return;
+
+    session.seams.prompts.showMessage (MessageIcon::warning, TRANS ("No device library"),
+                                       libraryError + "\n" +
+                                           TRANS ("No devices can be reached until the library is in place."));
+}
+
+void UserInterface::setButtonColours (juce::Colour colour)
+{
+    updateButton->setColour (juce::TextButton::buttonColourId, colour);
+    sendReportButton->setColour (juce::TextButton::buttonColourId, colour);
+}
+
+void UserInterface::setPortNames (const juce::StringArray& names)
+{
+    comPortComboBox->clear (juce::dontSendNotification);
+
+    for (int index = 0; index < names.size(); ++index)
+        comPortComboBox->addItem (names[index], index + 1);
+}
+
+void UserInterface::selectPort (int index)
+{
+    comPortComboBox->setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+int UserInterface::selectedPortIndex() const
+{
+    return comPortComboBox->getSelectedId() - 1;
+}
+
+juce::String UserInterface::selectedPortText() const
+{
+    return comPortComboBox->getText();
+}
+
+void UserInterface::showDeviceCount (const juce::String& speakerText, const juce::String& connectionText)
+{
+    detectedSpeakerLabel->setText (speakerText, juce::dontSendNotification);
+    connectedLabel->setText (connectionText, juce::dontSendNotification);
+}
+
+void UserInterface::setDeviceButtonsEnabled (bool enabled)
+{
+    updateButton->setEnabled (enabled);
+    sendReportButton->setEnabled (enabled);
+}

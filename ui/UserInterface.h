@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/Console.h"
+#include "device/ChainSession.h"
+#include "ui/DeviceDiscovery.h"
+#include "ui/DiscoveryView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The one panel of the main window: the connection picture, the two labels, the Update and
+    report buttons, the console pane, the About and Settings views and the window's menu.
+    It owns the chain session (library handle, device count) for its whole life. Every child
+    has its member name as component ID. */
+class UserInterface final : public juce::MenuBarModel,
+                            public juce::Component,
+                            public juce::Button::Listener,
+                            public juce::ComboBox::Listener,
+                            public juce::Slider::Listener,
+                            public Console,
+                            private DiscoveryView
+{
+public:
+    enum ViewMode
+    {
+        Main = 0,
+        About = 1,
+        Settings = 2
+    };
+
+    /** Takes the library's handle and runs discovery (blocking while ports are probed). With a
+        libraryError the library is never called: no devices, the reason in the console. */
+    UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs, SettingsStore& settings,
+                   const juce::String& libraryError = {});
+    ~UserInterface() override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void sliderValueChanged (juce::Slider*) override;
+
+    /** Appends the line to the log, then to the console pane. Callable from any thread. */
+    void printToConsole (const juce::String& line) override;
+
+    /** Shows one view and repaints. */
+    void setView (ViewMode mode);
+
+    /** Shows or hides the Ctrl-held look (red buttons, device-number chooser in Main). */
+    void applyCtrlState (bool held);
+
+    /** The full port search (see DeviceDiscovery). */
+    void detectDevices();
+
+    /** Tells the user in a message box that the device library is missing; nothing when it
+        was loaded. Called once the window is on screen. */
+    void showLibraryError();
+
+    ChainSession& getSession() noexcept { return session; }
+    ViewMode getViewMode() const noexcept { return viewMode; }
+    bool isCtrlHeld() const noexcept { return ctrlHeld; }
+    bool isConsoleShown() const noexcept { return consoleShown; }
+
+private:
+    void setPortNames (const juce::StringArray& names) override;
+    void selectPort (int index) override;
+    int selectedPortIndex() const override;
+    juce::String selectedPortText() const override;
+    void showDeviceCount (const juce::String& speakerText, const juce::String& connectionText) override;
+    void setDeviceButtonsEnabled (bool enabled) override;
+
+    void setButtonColours (juce::Colour colour);
+
+    bool ctrlHeld = false;
+    ViewMode viewMode = Main;
+    bool consoleShown = false;
+    const juce::String libraryError;
+    ChainSession session;
+    DeviceDiscovery discovery;
+    int revision = 0;
+
+    std::unique_ptr<juce::TextButton> updateButton, sendReportButton;
+    std::unique_ptr<juce::TextEditor> consoleEditor;
+    std::unique_ptr<juce::Label> detectedSpeakerLabel, connectedLabel, aboutLabel, aboutTextLabel;
+    std::unique_ptr<juce::ComboBox> comPortComboBox;
+    std::unique_ptr<juce::Label> settingsLabel, comPortLabel, versionLabel;
+    std::unique_ptr<juce::TextButton> okayButton;
+    std::unique_ptr<juce::ImageButton> logoButton;
+    std::unique_ptr<juce::Slider> speakerNumberSlider;
+    std::unique_ptr<juce::Label> deviceNumberLabel;
+
+    juce::Image computerPicture, controllerPicture, speakersPicture, colourBar;
+    juce::Path firstArrow, secondArrow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserInterface)
+};
