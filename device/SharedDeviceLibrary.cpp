@@ -13,9 +13,13 @@ juce::String SharedDeviceLibrary::platformFileName()
 
 juce::File SharedDeviceLibrary::fileNextToExecutable()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getChildFile (platformFileName());
+    // Where the system tells us (Linux), the executable's real file; elsewhere the framework's,
+    // which on Linux would follow whatever name the program was started under.
+    const juce::File selfLink ("/proc/self/exe");
+    const auto executable = selfLink.exists() ? selfLink.getLinkedTarget()
+                                              : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+    return executable.getParentDirectory().getChildFile (platformFileName());
 }
 
 namespace

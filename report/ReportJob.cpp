@@ -60,7 +60,10 @@ void ReportJob::run (JobProgress& progress)
     sendFailed = false;
 
     if (!saveOnly && reply.containsIgnoreCase ("success") && !reply.containsIgnoreCase ("unsuccess"))
+    {
+        sent = true;
         resultMessage = "Your system report has been sent to the Zelvo Audio support team.\n";
+    }
     else
         saveOnDesktop (report);
 
@@ -72,6 +75,7 @@ void ReportJob::saveOnDesktop (const juce::String& report)
     const auto file = DesktopReportFile::fileFor (localTime());
     const auto path = file.getFullPathName();
     saveFailed = !DesktopReportFile::append (file, report);
+    saved = !saveFailed;
     sendFailed = !saveOnly;
 
     if (saveFailed)

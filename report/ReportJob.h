@@ -32,6 +32,12 @@ public:
     /** True when sending failed and the report was saved (or its saving tried) instead. */
     bool sendFailed = false;
 
+    /** True when the endpoint confirmed the report. */
+    bool sent = false;
+
+    /** True when the report was written to the desktop file. */
+    bool saved = false;
+
     /** True when the report should have been kept on the desktop but could not be written. */
     bool saveFailed = false;
 

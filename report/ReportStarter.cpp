@@ -5,7 +5,7 @@
 #include "report/ReportJob.h"
 #include "report/UserInputBlock.h"
 
-void startReport (ChainSession& session, bool saveOnly)
+ReportResult startReport (ChainSession& session, bool saveOnly)
 {
     session.printToConsole ("Sending Report");
 
@@ -14,13 +14,13 @@ void startReport (ChainSession& session, bool saveOnly)
     if (powerUpSpeakers (session, 1) != 0)
     {
         session.printToConsole ("Failed to power up");
-        return;
+        return {};
     }
 
     if (session.device().refreshData (session.handle, 0) != 0)
     {
         session.printToConsole ("Failed to refresh data");
-        return;
+        return {};
     }
 
     // Read here, on the calling thread, and handed to the job.
@@ -34,4 +34,5 @@ void startReport (ChainSession& session, bool saveOnly)
 
     const auto icon = job.sendFailed || job.saveFailed ? MessageIcon::warning : MessageIcon::information;
     session.seams.prompts.showMessage (icon, "Zelvo Update Tool", job.resultMessage);
+    return { true, job.sent, job.saved, job.resultMessage };
 }

@@ -2,6 +2,15 @@
 
 #include "device/ChainSession.h"
 
+/** How a report ended. */
+struct ReportResult
+{
+    bool jobRan = false; ///< false when power-up or the refresh stopped it first
+    bool sent = false;
+    bool saved = false;
+    juce::String resultMessage;
+};
+
 /** The report behind the report button: form, power-up, refresh, the report job and the
     outcome box. saveOnly keeps the report on the desktop without sending it. */
-void startReport (ChainSession& session, bool saveOnly);
+ReportResult startReport (ChainSession& session, bool saveOnly);

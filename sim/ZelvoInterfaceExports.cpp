@@ -135,8 +135,10 @@ extern "C"
         return chain().uploadLdrEnd (h);
     }
 
+   #ifndef ZELVO_SIM_UNMARKED
     ZELVO_API_EXPORT int ZelvoSim_IsSimulated()
     {
         return 1;
     }
+   #endif
 }

@@ -5,6 +5,8 @@
 #include "update/ComponentUpdate.h"
 #include "update/EmbeddedImage.h"
 #include "update/FirmwareCatalogue.h"
+#include "update/UpdateObserver.h"
+#include "update/UpdatePlan.h"
 #include "update/VersionReadout.h"
 
 namespace
@@ -13,6 +15,16 @@ const juce::String confirmationText =
     "Starting update.\n\n\t\t\tPlease wait for the program to finish and do not unplug any cables or touch any "
     "controls.\n\n\t\t\tZelvo Deck settings might be overwritten during the update so please write them down for "
     "your reference.";
+
+/** Records a component that keeps its firmware: its line, and the observer when one listens. */
+void keep (ChainSession& session, int position, const ComponentDecision& decision, const juce::String& deviceLabel,
+           const juce::String& partLabel, UpdateTexts& texts)
+{
+    reportCurrentVersion (session, deviceLabel, partLabel, decision.target, decision.current, texts);
+
+    if (auto* observer = session.updateObserver)
+        observer->componentKept (position, decision.component, decision.current, decision.target);
+}
 
 bool updateWith (ChainSession& session, int position, const EmbeddedImage& image, UpdateTexts& texts)
 {
@@ -37,9 +49,11 @@ UpdateOutcome updateController (ChainSession& session, UpdateTexts& texts)
 
     const auto& image = line == FirmwareLine::line1 ? controllerImageLine1() : controllerImageLine2();
 
-    if (!isBehind (readout.app, image.brings) && readout.deviceId == Controller)
+    const auto decision = decideController (readout, image);
+
+    if (!decision.update)
     {
-        reportCurrentVersion (session, "Zelvo Deck", "Main program", image.brings, readout.app, texts);
+        keep (session, 0, decision, "Zelvo Deck", "Main program", texts);
         return UpdateOutcome::finished;
     }
 
@@ -82,7 +96,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     if (noValidPic)
         session.printToConsole (speaker + " no valid PIC image!");
 
-    if (isBehind (readout.picApp, pic.brings) || noValidPic)
+    if (const auto decision = decidePicApp (readout); decision.update)
     {
         if (updateWith (session, position, pic, texts))
         {
@@ -104,12 +118,12 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     }
     else
     {
-        reportCurrentVersion (session, sola, "Main program", pic.brings, readout.picApp, texts);
+        keep (session, position, decision, sola, "Main program", texts);
     }
 
     const auto& dspBoot = dspBootloaderImage();
 
-    if (isBehind (readout.dspBoot, dspBoot.brings) || noValidDsp)
+    if (const auto decision = decideDspBootloader (readout); decision.update)
     {
         if (updateWith (session, position, dspBoot, texts))
         {
@@ -119,7 +133,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     }
     else
     {
-        reportCurrentVersion (session, sola, "Bootloader", dspBoot.brings, readout.dspBoot, texts);
+        keep (session, position, decision, sola, "Bootloader", texts);
     }
 
     const auto& dspApp = dspAppImage();
@@ -127,7 +141,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     if (noValidDsp)
         session.printToConsole (speaker + " no valid DSP image!");
 
-    if (isBehind (readout.dspApp, dspApp.brings) || noValidDsp)
+    if (const auto decision = decideDspApp (readout); decision.update)
     {
         if (updateWith (session, position, dspApp, texts))
         {
@@ -137,7 +151,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     }
     else
     {
-        reportCurrentVersion (session, sola, "DSP program", dspApp.brings, readout.dspApp, texts);
+        keep (session, position, decision, sola, "DSP program", texts);
     }
 
     if (deviceTypeOf (readout.deviceId) != LoudspeakerWithLmx)
@@ -146,7 +160,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     // The bass module has no validity flag of its own; an invalid DSP image forces it too.
     const auto& lmx = lmxAppImage();
 
-    if (isBehind (readout.lmxApp, lmx.brings) || noValidDsp)
+    if (const auto decision = decideLmxApp (readout); decision.update)
     {
         if (updateWith (session, position, lmx, texts))
         {
@@ -156,8 +170,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     }
     else
     {
-        reportCurrentVersion (session, "LMX " + juce::String (position), "Main program", lmx.brings, readout.lmxApp,
-                              texts);
+        keep (session, position, decision, "LMX " + juce::String (position), "Main program", texts);
     }
 
     return UpdateOutcome::finished;

@@ -1,5 +1,7 @@
 #include "update/ComponentUpdate.h"
 
+#include "update/UpdateObserver.h"
+
 #include "device/SpeakerPower.h"
 #include "transfer/HexUploadJob.h"
 #include "transfer/LdrUploadJob.h"
@@ -78,13 +80,15 @@ std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const j
     return std::make_unique<HexUploadJob> (session, position, image, uploadTargetOf (component));
 }
 
-bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
-                      int component, UpdateTexts& texts)
+namespace
+{
+bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target, int component,
+              UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after)
 {
     if (!powerUp (session, position, texts) || !refresh (session, texts))
         return true;
 
-    const auto before = readComponentVersion (session, position, component);
+    before = readComponentVersion (session, position, component);
 
     juce::String model, part;
     componentNames (component, model, part);
@@ -132,7 +136,7 @@ bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& im
     if (!powerUp (session, position, texts) || !refresh (session, texts))
         return true;
 
-    auto after = readComponentVersion (session, position, component);
+    after = readComponentVersion (session, position, component);
 
     if (dspMayStillBoot (component, after))
     {
@@ -147,4 +151,22 @@ bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& im
 
     reportNewVersion (session, texts, position, model, part, target, before, after);
     return false;
+}
+} // namespace
+
+bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
+                      int component, UpdateTexts& texts)
+{
+    FirmwareVersion before, after;
+    const bool failed = runStep (session, position, image, target, component, texts, before, after);
+
+    if (auto* observer = session.updateObserver)
+    {
+        if (failed)
+            observer->componentFailed (position, component, before, target);
+        else
+            observer->componentUpdated (position, component, before, after, target);
+    }
+
+    return failed;
 }

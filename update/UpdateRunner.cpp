@@ -1,12 +1,10 @@
 #include "update/UpdateRunner.h"
 
 #include "update/AutomaticUpdate.h"
-#include "update/FinishUpdate.h"
 #include "update/ManualUpdate.h"
 
-void runUpdate (ChainSession& session, bool manual, int manualPosition)
+UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition, UpdateTexts& texts)
 {
-    UpdateTexts texts;
     auto outcome = manual ? runManualUpdate (session, manualPosition, texts) : runAutomaticUpdate (session, texts);
 
     // The tool never claims success for a device that did not report the version it was sent.
@@ -14,4 +12,11 @@ void runUpdate (ChainSession& session, bool manual, int manualPosition)
         outcome = UpdateOutcome::failed;
 
     finishUpdate (session, outcome, texts);
+    return outcome;
+}
+
+UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition)
+{
+    UpdateTexts texts;
+    return runUpdate (session, manual, manualPosition, texts);
 }

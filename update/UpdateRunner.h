@@ -1,8 +1,13 @@
 #pragma once
 
 #include "device/ChainSession.h"
+#include "update/FinishUpdate.h"
 
 /** The update entry behind the Update button: the manual update from a file when manual is
     true (to chain position manualPosition), else the automatic update of the whole chain.
-    Runs on the calling thread and returns when the update is over. */
-void runUpdate (ChainSession& session, bool manual, int manualPosition);
+    Ends with the closing box; runs on the calling thread and returns when the update is over.
+    The collected lines are left in texts. */
+UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition, UpdateTexts& texts);
+
+/** The same, for callers that need only the outcome. */
+UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition);

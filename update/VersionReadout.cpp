@@ -1,5 +1,7 @@
 #include "update/VersionReadout.h"
 
+#include "update/UpdateObserver.h"
+
 #include "device/DeviceProperty.h"
 
 namespace
@@ -68,6 +70,10 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     session.printToConsole ("Zelvo Deck Application Code " + readout.app.toText());
 
     readout.platform = readVersion (session, controller, PlatformVersion);
+
+    if (auto* observer = session.updateObserver)
+        observer->controllerRead (readout);
+
     return ReadoutResult::ok;
 }
 
@@ -121,6 +127,9 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
         readout.lmxApp = readVersion (session, position, LmxAppVersion);
         session.printToConsole (speaker + " LMX ApplicationCode " + readout.lmxApp.toText());
     }
+
+    if (auto* observer = session.updateObserver)
+        observer->loudspeakerRead (position, readout);
 
     return ReadoutResult::ok;
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** What the command line asked for. */
+struct CommandLineOptions
+{
+    enum class Command
+    {
+        none,
+        status,
+        update,
+        flash,
+        report
+    };
+
+    Command command = Command::none;
+    bool help = false;
+    bool version = false;
+    bool yes = false;
+    bool json = false;
+    bool saveOnly = false;
+    juce::String port;
+    juce::String file;
+    std::optional<int> device;
+    std::optional<juce::String> name, country, email, phone, comment;
+
+    /** Set when the arguments could not be used; the run then ends with the usage text. */
+    juce::String error;
+
+    bool hasContactDetails() const noexcept { return name || country || email || phone || comment; }
+};
+
+/** Parses the arguments after the program name. */
+CommandLineOptions parseCommandLine (const juce::StringArray& arguments);
+
+/** The help text of one subcommand, or of the program when the command is none. */
+juce::String usageText (CommandLineOptions::Command command);

@@ -1,0 +1,272 @@
+#include "cli/CommandLineRun.h"
+
+#include "app/shared/AppLogger.h"
+#include "app/shared/PropertiesSettingsStore.h"
+#include "app/shared/StartupLines.h"
+#include "cli/CommandLineOptions.h"
+#include "cli/JsonResult.h"
+#include "cli/TerminalConsole.h"
+#include "cli/TerminalDiscoveryView.h"
+#include "cli/TerminalJobRunner.h"
+#include "cli/TerminalPrompts.h"
+#include "device/SharedDeviceLibrary.h"
+#include "device/SpeakerPower.h"
+#include "report/ReportStarter.h"
+#include "ui/DeviceDiscovery.h"
+#include "update/FinishUpdate.h"
+#include "update/ChainStatus.h"
+#include "update/UpdateRunner.h"
+
+#include <unistd.h>
+
+namespace
+{
+using Command = CommandLineOptions::Command;
+
+bool isTerminal (std::FILE* stream)
+{
+    return ::isatty (::fileno (stream)) != 0;
+}
+
+juce::String commandName (Command command)
+{
+    switch (command)
+    {
+        case Command::status: return "status";
+        case Command::update: return "update";
+        case Command::flash:  return "flash";
+        case Command::report: return "report";
+        case Command::none:   break;
+    }
+
+    return {};
+}
+
+/** The remembered port as the discovery sees it: --port stands in for it. */
+class PortOverrideSettings final : public SettingsStore
+{
+public:
+    PortOverrideSettings (SettingsStore& storeToUse, juce::String portToTry)
+        : store (storeToUse)
+        , port (std::move (portToTry))
+    {
+    }
+
+    juce::String getSetting (const juce::String& key) override
+    {
+        return key == DeviceDiscovery::portSettingKey && port.isNotEmpty() ? port : store.getSetting (key);
+    }
+
+    void setSetting (const juce::String& key, const juce::String& value) override { store.setSetting (key, value); }
+
+private:
+    SettingsStore& store;
+    const juce::String port;
+};
+
+std::optional<ContactDetails> contactDetailsFrom (const CommandLineOptions& options)
+{
+    if (! options.hasContactDetails())
+        return std::nullopt;
+
+    return ContactDetails { options.name.value_or (""), options.country.value_or (""), options.email.value_or (""),
+                            options.phone.value_or (""), options.comment.value_or ("") };
+}
+
+/** Everything one run needs, built from the options. */
+struct Run
+{
+    Run (const CommandLineOptions& optionsToUse, DeviceLibrary& device, Clock& clockToUse)
+        : options (optionsToUse)
+        , lineStream (options.json ? stderr : stdout)
+        , console (lineStream)
+        , prompts ({ options.yes, isTerminal (stdin), options.file, contactDetailsFrom (options) }, lineStream, stdin)
+        , jobs (lineStream, isTerminal (lineStream))
+        , settings (fileSettings, options.port)
+        , session ({ device, clockToUse, console, prompts, jobs, settings })
+        , discovery (session, view)
+    {
+        session.detectDevices = [this] { discovery.detectDevices(); };
+        session.updateObserver = &result;
+    }
+
+    const CommandLineOptions& options;
+    std::FILE* lineStream;
+    TerminalConsole console;
+    TerminalPrompts prompts;
+    TerminalJobRunner jobs;
+    PropertiesSettingsStore fileSettings;
+    PortOverrideSettings settings;
+    ChainSession session;
+    TerminalDiscoveryView view;
+    DeviceDiscovery discovery;
+    JsonResult result;
+
+    juce::String outcomeText;
+    UpdateTexts texts;
+    juce::String message;
+};
+
+int finish (Run& run, const juce::String& outcome, int exitCode)
+{
+    if (run.options.json)
+    {
+        const auto json = run.result.toJson (commandName (run.options.command), outcome, exitCode,
+                                             run.texts.failureText, run.texts.summaryText, run.message);
+        std::fprintf (stdout, "%s\n", json.toRawUTF8());
+        std::fflush (stdout);
+    }
+
+    return exitCode;
+}
+
+int runUpdateCommand (Run& run, bool manual)
+{
+    const auto outcome = runUpdate (run.session, manual, run.options.device.value_or (0), run.texts);
+    run.message = run.prompts.lastMessage;
+
+    switch (outcome)
+    {
+        case UpdateOutcome::finished: return finish (run, "finished", exitFinished);
+        case UpdateOutcome::failed:   return finish (run, "failed", exitFailed);
+        case UpdateOutcome::quietEnd: break;
+    }
+
+    // A declined confirmation is the user's choice; any other quiet end is a failure.
+    return run.prompts.declined ? finish (run, "cancelled", exitUsage) : finish (run, "failed", exitFailed);
+}
+
+int runStatusCommand (Run& run)
+{
+    const auto status = checkChainStatus (run.session, run.texts);
+
+    for (const auto& [position, decision] : status.decisions)
+        run.result.componentPlanned (position, decision);
+
+    if (status.failed)
+        return finish (run, "failed", exitFailed);
+
+    return status.updateAvailable ? finish (run, "update-available", exitUpdateAvailable)
+                                  : finish (run, "up-to-date", exitFinished);
+}
+
+int runReportCommand (Run& run)
+{
+    const auto report = startReport (run.session, run.options.saveOnly);
+    run.message = report.resultMessage;
+
+    if (report.sent)
+        return finish (run, "sent", exitFinished);
+
+    if (report.saved && run.options.saveOnly)
+        return finish (run, "saved", exitFinished);
+
+    return finish (run, report.saved ? "saved-not-sent" : "failed", exitFailed);
+}
+
+int runCommand (Run& run)
+{
+    switch (run.options.command)
+    {
+        case Command::status: return runStatusCommand (run);
+        case Command::update: return runUpdateCommand (run, false);
+        case Command::flash:  return runUpdateCommand (run, true);
+        case Command::report: return runReportCommand (run);
+        case Command::none:   break;
+    }
+
+    return exitUsage;
+}
+
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock)
+{
+    Run run (options, device, clock);
+    auto& session = run.session;
+
+    session.handle = device.getHandle();
+    session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " + JUCE_APPLICATION_VERSION_STRING);
+    session.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
+
+    run.discovery.detectDevices();
+
+    // --port is remembered only when devices answer on that very port.
+    if (options.port.isNotEmpty() && session.numDevices > 0 && run.view.selectedPortText() == options.port)
+        run.fileSettings.setSetting (DeviceDiscovery::portSettingKey, options.port);
+
+    int exitCode = exitNoChain;
+
+    if (session.numDevices > 0)
+        exitCode = runCommand (run);
+    else
+    {
+        session.printToConsole ("No Zelvo devices found");
+        exitCode = finish (run, "no-devices", exitNoChain);
+    }
+
+    if (session.handle != nullptr)
+        device.deleteHandle (session.handle);
+
+    return exitCode;
+}
+} // namespace
+
+int runCommandLine (const juce::StringArray& arguments)
+{
+    const auto options = parseCommandLine (arguments);
+
+    if (options.version)
+    {
+        std::puts (JUCE_APPLICATION_VERSION_STRING);
+        return exitFinished;
+    }
+
+    if (options.help)
+    {
+        std::fputs (usageText (options.command).toRawUTF8(), stdout);
+        return exitFinished;
+    }
+
+    if (options.error.isNotEmpty())
+    {
+        std::fprintf (stderr, "zelvo-update: %s\n\n%s", options.error.toRawUTF8(), usageText (options.command).toRawUTF8());
+        return exitUsage;
+    }
+
+    AppLogger logger (AppLogger::defaultLogFile());
+
+    for (const auto& line : startupLines())
+        writeToLog (line);
+
+    writeToLog ("zelvo-update " + arguments.joinIntoString (" "));
+
+    auto lineStream = options.json ? stderr : stdout;
+    auto loaded = SharedDeviceLibrary::load (SharedDeviceLibrary::fileNextToExecutable());
+
+    if (loaded.library == nullptr)
+    {
+        TerminalConsole (lineStream).printToConsole (loaded.error);
+
+        if (options.json)
+            std::printf ("%s\n", JsonResult().toJson (commandName (options.command), "no-library", exitNoChain, {}, {},
+                                                      loaded.error).toRawUTF8());
+
+        return exitNoChain;
+    }
+
+    if (juce::SystemStats::getEnvironmentVariable ("ZELVO_VIRTUAL_CLOCK", {}) == "1")
+    {
+        if (! loaded.library->isSimulated())
+        {
+            TerminalConsole (lineStream).printToConsole (
+                "ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only; refused on a real device library, "
+                "where skipping the waits could interrupt a device while it writes its firmware");
+            return exitUsage;
+        }
+
+        VirtualClock clock;
+        return runOnChain (options, *loaded.library, clock);
+    }
+
+    SystemClock clock;
+    return runOnChain (options, *loaded.library, clock);
+}

@@ -1,0 +1,149 @@
+#include "cli/JsonResult.h"
+
+#include "device/DeviceProperty.h"
+#include "update/FirmwareCatalogue.h"
+
+namespace
+{
+juce::var versionVar (FirmwareVersion version)
+{
+    return juce::String (version.major) + "." + juce::String (version.minor);
+}
+
+juce::String componentLabel (int component)
+{
+    juce::String model, part;
+    componentNames (component, model, part);
+    return model + " " + part;
+}
+
+juce::var linesOf (const juce::String& text)
+{
+    juce::Array<juce::var> lines;
+
+    for (const auto& line : juce::StringArray::fromLines (text))
+        if (line.trim().isNotEmpty())
+            lines.add (line);
+
+    return lines;
+}
+} // namespace
+
+juce::DynamicObject& JsonResult::deviceAt (int position)
+{
+    auto& device = devices[position];
+
+    if (device == nullptr)
+    {
+        device = new juce::DynamicObject();
+        device->setProperty ("position", position);
+    }
+
+    return *device;
+}
+
+void JsonResult::controllerRead (const ControllerReadout& readout)
+{
+    auto& device = deviceAt (0);
+    device.setProperty ("model", "Zelvo Deck");
+    device.setProperty ("deviceId", readout.deviceId);
+
+    auto* versions = new juce::DynamicObject();
+    versions->setProperty ("application", versionVar (readout.app));
+    versions->setProperty ("platform", versionVar (readout.platform));
+    device.setProperty ("versions", versions);
+}
+
+void JsonResult::loudspeakerRead (int position, const LoudspeakerReadout& readout)
+{
+    auto& device = deviceAt (position);
+    const bool hasLmx = deviceTypeOf (readout.deviceId) == LoudspeakerWithLmx;
+    device.setProperty ("model", hasLmx ? "Zelvo Sola with Zelvo LMX" : "Zelvo Sola");
+    device.setProperty ("deviceId", readout.deviceId);
+    device.setProperty ("serial", readout.serial);
+
+    auto* versions = new juce::DynamicObject();
+    versions->setProperty ("picApplication", versionVar (readout.picApp));
+    versions->setProperty ("picBootloader", versionVar (readout.picBoot));
+    versions->setProperty ("dspApplication", versionVar (readout.dspApp));
+    versions->setProperty ("dspBootloader", versionVar (readout.dspBoot));
+
+    if (hasLmx)
+        versions->setProperty ("lmxApplication", versionVar (readout.lmxApp));
+
+    device.setProperty ("versions", versions);
+}
+
+void JsonResult::addComponent (int position, int component, const juce::String& action, const juce::var& before,
+                               const juce::var& after, FirmwareVersion target, const juce::var& verdict,
+                               const juce::String& reason)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("component", component);
+    entry->setProperty ("name", componentLabel (component));
+    entry->setProperty ("action", action);
+    entry->setProperty ("before", before);
+    entry->setProperty ("after", after);
+    entry->setProperty ("target", versionVar (target));
+    entry->setProperty ("verdict", verdict);
+
+    if (reason.isNotEmpty())
+        entry->setProperty ("reason", reason);
+
+    auto& device = deviceAt (position);
+    auto components = device.getProperty ("components");
+
+    if (! components.isArray())
+        components = juce::Array<juce::var>();
+
+    components.append (entry);
+    device.setProperty ("components", components);
+}
+
+void JsonResult::componentKept (int position, int component, FirmwareVersion current, FirmwareVersion target)
+{
+    addComponent (position, component, "none", versionVar (current), versionVar (current), target,
+                  current == target ? "up-to-date" : "newer");
+}
+
+void JsonResult::componentUpdated (int position, int component, FirmwareVersion before, FirmwareVersion after,
+                                   FirmwareVersion target)
+{
+    addComponent (position, component, "updated", versionVar (before), versionVar (after), target,
+                  after == target ? "verified" : "mismatch");
+}
+
+void JsonResult::componentFailed (int position, int component, FirmwareVersion before, FirmwareVersion target)
+{
+    addComponent (position, component, "failed", versionVar (before), {}, target, "failed");
+}
+
+void JsonResult::componentPlanned (int position, const ComponentDecision& decision)
+{
+    addComponent (position, decision.component, decision.update ? "would-update" : "none",
+                  versionVar (decision.current), {}, decision.target,
+                  decision.update ? juce::var() : juce::var (decision.current == decision.target ? "up-to-date" : "newer"),
+                  decision.reason);
+}
+
+juce::String JsonResult::toJson (const juce::String& command, const juce::String& outcome, int exitCode,
+                                 const juce::String& failureText, const juce::String& summaryText,
+                                 const juce::String& message) const
+{
+    auto* root = new juce::DynamicObject();
+    juce::var document (root);
+    root->setProperty ("command", command);
+    root->setProperty ("outcome", outcome);
+    root->setProperty ("exitCode", exitCode);
+
+    juce::Array<juce::var> deviceList;
+
+    for (const auto& [position, device] : devices)
+        deviceList.add (juce::var (device.get()));
+
+    root->setProperty ("devices", deviceList);
+    root->setProperty ("failureLines", linesOf (failureText));
+    root->setProperty ("summaryLines", linesOf (summaryText));
+    root->setProperty ("message", message);
+    return juce::JSON::toString (document);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "update/UpdateObserver.h"
+#include "update/UpdatePlan.h"
+
+#include <map>
+
+/** Collects what a run read and did, device by device, for the --json document. */
+class JsonResult final : public UpdateObserver
+{
+public:
+    void controllerRead (const ControllerReadout& readout) override;
+    void loudspeakerRead (int position, const LoudspeakerReadout& readout) override;
+    void componentKept (int position, int component, FirmwareVersion current, FirmwareVersion target) override;
+    void componentUpdated (int position, int component, FirmwareVersion before, FirmwareVersion after,
+                           FirmwareVersion target) override;
+    void componentFailed (int position, int component, FirmwareVersion before, FirmwareVersion target) override;
+
+    /** A status check's decision for one component (nothing is written to the device). */
+    void componentPlanned (int position, const ComponentDecision& decision);
+
+    /** The whole document: devices, outcome, failure and summary lines. */
+    juce::String toJson (const juce::String& command, const juce::String& outcome, int exitCode,
+                         const juce::String& failureText, const juce::String& summaryText,
+                         const juce::String& message) const;
+
+private:
+    juce::DynamicObject& deviceAt (int position);
+    void addComponent (int position, int component, const juce::String& action, const juce::var& before,
+                       const juce::var& after, FirmwareVersion target, const juce::var& verdict,
+                       const juce::String& reason = {});
+
+    std::map<int, juce::DynamicObject::Ptr> devices;
+};

@@ -1,0 +1,20 @@
+#include "cli/TerminalConsole.h"
+
+#include "app/shared/AppLogger.h"
+
+void TerminalConsole::printToConsole (const juce::String& line)
+{
+    writeToLog (line);
+
+    const juce::ScopedLock scope (lock);
+    printed.add (line);
+    std::fputs (line.toRawUTF8(), stream);
+    std::fputc ('\n', stream);
+    std::fflush (stream);
+}
+
+juce::StringArray TerminalConsole::lines() const
+{
+    const juce::ScopedLock scope (lock);
+    return printed;
+}

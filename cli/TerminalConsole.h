@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/Console.h"
+
+#include <cstdio>
+
+/** Console lines on a terminal stream and in the log, as the window writes them. */
+class TerminalConsole final : public Console
+{
+public:
+    explicit TerminalConsole (std::FILE* streamToUse) : stream (streamToUse) {}
+
+    void printToConsole (const juce::String& line) override;
+
+    /** Every line printed so far (for the JSON document). */
+    juce::StringArray lines() const;
+
+private:
+    std::FILE* stream;
+    juce::CriticalSection lock;
+    juce::StringArray printed;
+};

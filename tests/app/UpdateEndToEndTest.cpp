@@ -1,0 +1,109 @@
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+// The X11 headers define macros that clash with the test framework: they come last.
+#include "DisplayWatcher.h"
+
+namespace
+{
+const juce::String toolName = "Zelvo Update Tool";
+
+/** Waits until the file holds the text; false on timeout. */
+bool waitForText (const juce::File& file, const juce::String& text, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! file.loadFileAsString().contains (text))
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::Thread::sleep (200);
+    }
+
+    return true;
+}
+} // namespace
+
+// The real tool with its real waits (about 15 s: the PIC transfer's 4 s and the 10 s reboot).
+TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinishedBox)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const auto executable = juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName);
+    ASSERT_TRUE (executable.existsAsFile()) << executable.getFullPathName();
+
+    const TemporaryHome home;
+    const auto scenario = home.folder.getChildFile ("scenario.json");
+    ASSERT_TRUE (scenario.replaceWithText (R"({
+        "ports": ["COM3"], "chainPort": "COM3", "callLog": "calls.log", "speakersPowered": true,
+        "devices": [
+            { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
+            { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+              "dspBootloaderVersion": "1.2", "serialNumber": 2001 }
+        ]
+    })"));
+    setenv ("ZELVO_SIM_SCENARIO", scenario.getFullPathName().toRawUTF8(), 1);
+
+    DisplayWatcher watcher;
+    ASSERT_TRUE (watcher.isOpen());
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { executable.getFullPathName() }, 0));
+    unsetenv ("ZELVO_SIM_SCENARIO");
+
+    const int menuBarHeight = juce::LookAndFeel_V4().getDefaultMenuBarHeight();
+    const auto window = watcher.waitForShownWindow (toolName, { 600, 400 + menuBarHeight }, 60000);
+    ASSERT_NE (window, 0u);
+
+    const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
+    ASSERT_TRUE (waitForText (log, "numDevices found on COM port: 2", 30000));
+
+    // The Update button, at the middle of its bounds below the menu bar.
+    watcher.click (window, 80 + 92, menuBarHeight + 266 + 40);
+
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "no confirmation box";
+    ASSERT_TRUE (log.loadFileAsString().contains ("Update - auto"));
+    watcher.movePointer (confirmation, 20, 20);
+    watcher.pressKey (XK_Return);
+
+    ASSERT_TRUE (waitForText (log, "Update finished !", 120000)) << log.loadFileAsString();
+
+    const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (finishedBox, 0u) << "no closing box";
+    watcher.movePointer (finishedBox, 20, 20);
+    watcher.pressKey (XK_Return);
+
+    auto ended = false;
+
+    for (int press = 0; press < 30 && ! ended; ++press)
+    {
+        watcher.pressCloseButton (window);
+        ended = tool.waitForProcessToFinish (1000);
+    }
+
+    if (! ended)
+        tool.kill();
+
+    EXPECT_TRUE (ended);
+
+    const auto lines = loggedLines (log);
+    EXPECT_TRUE (lines.contains ("Device 1 Hex Upload Starting"));
+    EXPECT_TRUE (lines.contains ("Uploading Hex file to device 1 Finished"));
+    EXPECT_TRUE (lines.contains ("Zelvo Sola 1 New readout for PIC app v4.9"));
+    EXPECT_TRUE (lines.contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+    EXPECT_TRUE (lines.contains ("Update finished !"));
+    EXPECT_FALSE (lines.contains ("Update FAILED !"));
+
+    juce::StringArray calls;
+    calls.addLines (home.folder.getChildFile ("calls.log").loadFileAsString());
+    const auto start = calls.indexOf ("UploadHEXStart(1, 0) -> 0");
+    const auto end = calls.indexOf ("UploadHEXEnd(0) -> 0");
+    ASSERT_GE (start, 0);
+    ASSERT_GT (end, start);
+    EXPECT_TRUE (calls[start + 1].startsWith ("UploadHEXPart(8, 0) -> 0"));
+    EXPECT_GE (calls.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "read back after the upload";
+}

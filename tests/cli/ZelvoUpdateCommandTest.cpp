@@ -1,0 +1,297 @@
+#include "app/shared/Settings.h"
+#include "tests/report/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** A fresh home folder and scenario folder for one run of zelvo-update. */
+class CommandLineFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::createTempFile ("zelvo-cli");
+        root.createDirectory();
+        home = root.getChildFile ("home");
+        home.createDirectory();
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        root.deleteRecursively();
+    }
+
+    /** Writes the scenario with a state file, so what one run flashes the next one sees. */
+    void writeScenario (const juce::String& devicesAndFaults)
+    {
+        scenario = root.getChildFile ("chain.json");
+        scenario.replaceWithText (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3", "stateFile": "state.json",
+                                       "libraryReport": "library report text", )"
+                                  + devicesAndFaults + " }");
+    }
+
+    struct Result
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    /** Runs the command with the virtual clock, no terminal on standard input, and only
+        standard output captured unless both are asked for. */
+    Result run (const juce::StringArray& arguments, bool bothStreams = true,
+                const juce::String& executable = ZELVO_UPDATE_EXE)
+    {
+        juce::StringArray command { "/usr/bin/env",
+                                    "HOME=" + home.getFullPathName(),
+                                    "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                    "ZELVO_VIRTUAL_CLOCK=1",
+                                    "/bin/sh",
+                                    "-c",
+                                    "exec \"$0\" \"$@\" < /dev/null",
+                                    executable };
+        command.addArray (arguments);
+
+        juce::ChildProcess process;
+        Result result;
+
+        if (! process.start (command, bothStreams ? juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr
+                                                  : juce::ChildProcess::wantStdOut))
+            return result;
+
+        result.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        result.exitCode = (int) process.getExitCode();
+        return result;
+    }
+
+    juce::var runJson (const juce::StringArray& arguments, int expectedExitCode)
+    {
+        auto withJson = arguments;
+        withJson.add ("--json");
+        const auto result = run (withJson, false);
+        EXPECT_EQ (result.exitCode, expectedExitCode) << result.output;
+        return juce::JSON::parse (result.output);
+    }
+
+    juce::File root, home, scenario;
+    juce::String previousHome;
+};
+
+const juce::String upToDateChain = R"("devices": [
+    { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+    { "deviceId": 3, "appVersion": "4.9", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+      "dspBootloaderVersion": "1.2", "serialNumber": 2001 } ])";
+
+const juce::String speakerBehindChain = R"("devices": [
+    { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+    { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+      "dspBootloaderVersion": "1.2", "serialNumber": 2001 } ])";
+
+/** A valid Intel HEX text whose window-0 data carries the version text the device looks for. */
+juce::String hexCarrying (const juce::String& versionText)
+{
+    juce::String text;
+    const auto payload = "ZELVO_FW_VERSION=" + versionText;
+    int address = 0x0100;
+
+    for (int start = 0; start < payload.length(); start += 16)
+    {
+        const auto piece = payload.substring (start, start + 16);
+        int sum = piece.length() + (address >> 8) + (address & 0xFF);
+        juce::String line = ":" + juce::String::toHexString (piece.length()).paddedLeft ('0', 2)
+                            + juce::String::toHexString (address).paddedLeft ('0', 4) + "00";
+
+        for (auto character : piece)
+        {
+            sum += (int) character;
+            line << juce::String::toHexString ((int) character).paddedLeft ('0', 2);
+        }
+
+        line << juce::String::toHexString ((-sum) & 0xFF).paddedLeft ('0', 2);
+        text << line.toUpperCase() << "\r\n";
+        address += piece.length();
+    }
+
+    return text + ":00000001FF\r\n";
+}
+
+juce::var componentsOf (const juce::var& document, int position)
+{
+    for (const auto& device : *document["devices"].getArray())
+        if ((int) device["position"] == position)
+            return device["components"];
+
+    return {};
+}
+} // namespace
+
+TEST_F (CommandLineFixture, StatusOfAnUpToDateChainEndsWithZero)
+{
+    writeScenario (upToDateChain);
+    const auto result = run ({ "status" });
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("Trying Port: COM1"));
+    EXPECT_TRUE (result.output.contains ("Zelvo Sola 1 PIC app: v4.9, no update (up to date)"));
+    EXPECT_FALSE (result.output.contains ("Upload"));
+}
+
+TEST_F (CommandLineFixture, StatusFindsTheUpdateThatUpdateThenBrings)
+{
+    writeScenario (speakerBehindChain);
+
+    const auto before = runJson ({ "status" }, 3);
+    EXPECT_EQ (before["outcome"].toString(), "update-available");
+    const auto planned = componentsOf (before, 1);
+    ASSERT_TRUE (planned.isArray());
+    EXPECT_EQ (planned[0]["action"].toString(), "would-update");
+    EXPECT_EQ (planned[0]["before"].toString(), "4.8");
+    EXPECT_EQ (planned[0]["reason"].toString(), "behind the built-in v4.9");
+
+    const auto update = runJson ({ "update", "--yes" }, 0);
+    EXPECT_EQ (update["outcome"].toString(), "finished");
+    const auto done = componentsOf (update, 1);
+    ASSERT_TRUE (done.isArray());
+    EXPECT_EQ (done[0]["action"].toString(), "updated");
+    EXPECT_EQ (done[0]["after"].toString(), "4.9");
+    EXPECT_EQ (done[0]["verdict"].toString(), "verified");
+    EXPECT_TRUE (update["summaryLines"].getArray()->contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+
+    const auto after = runJson ({ "status" }, 0);
+    EXPECT_EQ (after["outcome"].toString(), "up-to-date");
+}
+
+TEST_F (CommandLineFixture, AnUploadFaultFailsTheUpdateAndNamesIt)
+{
+    writeScenario (speakerBehindChain + R"(, "faults": [ { "call": "UploadHEXPart", "nth": 3, "result": 1,
+                                                          "error": "Timeout on COM3" } ])");
+    const auto result = run ({ "update", "--yes" });
+
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_TRUE (result.output.contains ("Zelvo Sola1 PIC app update failed during upload with code [3]. Aborting."));
+    EXPECT_TRUE (result.output.contains ("DLL Error: Timeout on COM3"));
+    EXPECT_TRUE (result.output.contains ("Update FAILED !\n\n"));
+    EXPECT_TRUE (result.output.contains ("Failed to upload Zelvo Sola firmware"));
+}
+
+TEST_F (CommandLineFixture, UpdateWithoutATerminalOrYesIsCancelled)
+{
+    writeScenario (speakerBehindChain);
+    const auto result = run ({ "update" });
+
+    EXPECT_EQ (result.exitCode, 2) << result.output;
+    EXPECT_TRUE (result.output.contains ("Update auto cancelled"));
+    EXPECT_FALSE (result.output.contains ("Hex Upload Starting"));
+}
+
+TEST_F (CommandLineFixture, FlashUploadsAFileWithTheVersionOfItsName)
+{
+    writeScenario (speakerBehindChain);
+    const auto file = root.getChildFile ("fw_4_9.pic");
+    file.replaceWithText (hexCarrying ("4.9"));
+
+    const auto result = run ({ "flash", file.getFullPathName(), "--device", "1" });
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("Update - non-auto"));
+    EXPECT_TRUE (result.output.contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+
+    // A name that promises another version than the device then reports ends as failed.
+    const auto mismatch = root.getChildFile ("fw_5_0.pic");
+    mismatch.replaceWithText (hexCarrying ("4.9"));
+    const auto second = run ({ "flash", mismatch.getFullPathName(), "--device", "1" });
+    EXPECT_EQ (second.exitCode, 1) << second.output;
+    EXPECT_TRUE (second.output.contains ("update failed! Expected v5.0. But currently is v4.9"));
+}
+
+TEST_F (CommandLineFixture, ReportIsSentToTheConfiguredEndpoint)
+{
+    writeScenario (upToDateChain);
+    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "success" }; });
+    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+
+    const auto result = run ({ "report", "--name", "Ann", "--email", "ann@example.org" });
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_EQ (server.getRequests().size(), 1u);
+    const auto body = server.getRequests()[0].body.toString();
+    EXPECT_TRUE (body.startsWith ("Generated by Update Tool v2.0.4\n"));
+    EXPECT_TRUE (body.contains ("Name: \t\tAnn\nCountry: \t\nEmail: \t\tann@example.org\nTelephone: \t\n"));
+    EXPECT_TRUE (body.endsWith ("library report text"));
+}
+
+TEST_F (CommandLineFixture, SaveOnlyReportContactsNoServerAndEndsWithZero)
+{
+    writeScenario (upToDateChain);
+    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "success" }; });
+    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+
+    const auto result = run ({ "report", "--save-only" });
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (server.getRequests().empty());
+    const auto saved = home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt");
+    ASSERT_EQ (saved.size(), 1);
+    EXPECT_TRUE (saved[0].loadFileAsString().contains ("Skipped.\r\n"));
+}
+
+TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
+{
+    writeScenario (upToDateChain);
+    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "unsuccessful" }; });
+    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+
+    const auto result = run ({ "report" });
+
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
+}
+
+TEST_F (CommandLineFixture, NoLibraryOrNoDevicesEndsWithFour)
+{
+    writeScenario (R"("devices": [])");
+    EXPECT_EQ (run ({ "status" }).exitCode, 4);
+
+    // A copy of the executable with no device library beside it.
+    const auto lonely = root.getChildFile ("lonely").getChildFile ("zelvo-update");
+    lonely.getParentDirectory().createDirectory();
+    ASSERT_TRUE (juce::File (ZELVO_UPDATE_EXE).copyFileTo (lonely));
+    lonely.setExecutePermission (true);
+
+    const auto result = run ({ "status" }, true, lonely.getFullPathName());
+    EXPECT_EQ (result.exitCode, 4) << result.output;
+    EXPECT_TRUE (result.output.contains ("Device library not found"));
+}
+
+TEST_F (CommandLineFixture, VirtualClockIsRefusedOnALibraryThatIsNotTheSimulatedOne)
+{
+    writeScenario (upToDateChain);
+    const auto folder = root.getChildFile ("real");
+    folder.createDirectory();
+    const auto executable = folder.getChildFile ("zelvo-update");
+    ASSERT_TRUE (juce::File (ZELVO_UPDATE_EXE).copyFileTo (executable));
+    executable.setExecutePermission (true);
+    ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
+
+    const auto result = run ({ "status" }, true, executable.getFullPathName());
+
+    EXPECT_EQ (result.exitCode, 2) << result.output;
+    EXPECT_TRUE (result.output.contains ("ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only"));
+    EXPECT_FALSE (result.output.contains ("Trying Port"));
+}
+
+TEST_F (CommandLineFixture, BadUsageEndsWithTwoAndVersionPrintsIt)
+{
+    EXPECT_EQ (run ({ "frobnicate" }).exitCode, 2);
+    EXPECT_EQ (run ({ "flash", "x.pic" }).exitCode, 2);
+
+    const auto version = run ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.output.trim(), "2.0.4");
+}
