@@ -167,6 +167,22 @@ TEST_F (CommandLineFixture, StatusFindsTheUpdateThatUpdateThenBrings)
     EXPECT_EQ (after["outcome"].toString(), "up-to-date");
 }
 
+TEST_F (CommandLineFixture, PortOptionIsTriedFirstAndRememberedOnlyWhenDevicesAnswerThere)
+{
+    writeScenario (upToDateChain);
+
+    const auto answering = run ({ "status", "--port", "COM3" });
+    EXPECT_EQ (answering.exitCode, 0) << answering.output;
+    EXPECT_TRUE (answering.output.contains ("ZelvoInterface revision 17\nTrying Port: COM3\nnumDevices found on COM port: 2"));
+    EXPECT_EQ (getSetting ("COM_PORT"), "COM3");
+
+    setSetting ("COM_PORT", "COM4");
+    const auto silent = run ({ "status", "--port", "COM1" });
+    EXPECT_EQ (silent.exitCode, 0) << silent.output;
+    EXPECT_TRUE (silent.output.contains ("Trying Port: COM1\nNo Zelvo Devices found on COM1\nTrying Port: COM3"));
+    EXPECT_EQ (getSetting ("COM_PORT"), "COM3") << "the port that answered, never the one that did not";
+}
+
 TEST_F (CommandLineFixture, AnUploadFaultFailsTheUpdateAndNamesIt)
 {
     writeScenario (speakerBehindChain + R"(, "faults": [ { "call": "UploadHEXPart", "nth": 3, "result": 1,

@@ -2,6 +2,7 @@
 
 #include "app/shared/AppLogger.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/app/TemporaryHome.h"
 #include "ui/UserInterface.h"
 
 #include <PictureData.h>
@@ -438,6 +439,34 @@ TEST (Panel, UpdateClickRestoresButtonsByTheCountAndEndsTheCtrlLook)
         EXPECT_FALSE (rig.panel->isCtrlHeld());
         EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
         EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
+    }
+}
+
+TEST (Panel, ReportClickPassesTheCtrlStateAsSaveOnlyAndEndsTheCtrlLook)
+{
+    const TemporaryHome home;
+
+    for (const bool ctrlHeld : {true, false})
+    {
+        PanelRig rig (chainWith (2, R"(, "speakersPowered": true)"));
+        // Nothing listens on port 1 of the loopback address: a send fails at once.
+        rig.settings.values["REPORT_ENDPOINT"] = "http://127.0.0.1:1/SendReport.php?";
+
+        if (ctrlHeld)
+            rig.panel->modifierKeysChanged (ctrlDown);
+
+        rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("sendReportButton")));
+
+        EXPECT_EQ (rig.prompts.contactRequests, 1);
+        ASSERT_EQ (rig.prompts.messages.size(), 1);
+        EXPECT_TRUE (rig.prompts.messages[0].startsWith (ctrlHeld ? "Zelvo Update Tool: The report has been saved on your desktop:\n"
+                                                                  : "Zelvo Update Tool: Failed to send report !\n"))
+            << rig.prompts.messages[0];
+        EXPECT_FALSE (rig.panel->isCtrlHeld());
+        EXPECT_EQ (rig.buttonColour ("sendReportButton"), grey);
+        EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
+        EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
+        EXPECT_TRUE (rig.child ("sendReportButton").isEnabled()) << "the report disables no button";
     }
 }
 
