@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the Windows cross build, the package and the Wine tests need on Debian 12,
-# on top of scripts/install-deps.sh. Idempotent: when every package is there it changes nothing.
+# Installs what the Windows cross build, its package and the Wine tests need on Debian 12, on
+# top of scripts/install-deps.sh, then builds libpng and libjpeg-turbo for MinGW from Debian's
+# own sources (static, into build-win-deps/prefix), since Debian ships no MinGW builds of them.
+# Idempotent: what is already there is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$(pwd)"
 
 scripts/install-deps.sh
 
@@ -13,6 +16,12 @@ packages=(
     wine wine64 openbox xdotool
 )
 
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO=sudo
+else
+    SUDO=
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -20,16 +29,81 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The same library versions as the Linux build links: those of the installed -dev packages.
+installed_version() { dpkg-query -W -f='${Version}' "$1"; }
+png_version="$(installed_version libpng-dev)"
+jpeg_version="$(installed_version libjpeg62-turbo-dev)"
+
+deps="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}"
+prefix="$deps/prefix"
+stamp="$prefix/versions"
+wanted="libpng1.6=$png_version libjpeg-turbo=$jpeg_version"
+
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
     exit 0
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-    SUDO=sudo
-else
-    SUDO=
+echo "Building for MinGW: $wanted"
+rm -rf "$deps"
+mkdir -p "$deps/apt/lists/partial" "$deps/src"
+
+# A private source list and list folder, so the machine's own apt configuration stays untouched:
+# the deb-src entries mirror the Debian archives apt already uses for this release.
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+apt-cache policy | awk -v codename="$codename" -v keyring="$keyring" '
+    $1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// && $3 ~ "^" codename "(-[a-z]+)?/main$" {
+        split($3, suite, "/")
+        line = "deb-src [signed-by=" keyring "] " $2 " " suite[1] " main"
+        if (! (line in seen)) { seen[line] = 1; print line }
+    }' > "$deps/apt/sources.list"
+
+if [ ! -s "$deps/apt/sources.list" ]; then
+    echo "No Debian $codename archive found in apt's sources; cannot fetch the library sources." >&2
+    exit 1
 fi
 
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_options=(
+    -o "Dir::Etc::SourceList=$deps/apt/sources.list"
+    -o "Dir::Etc::SourceParts=-"
+    -o "Dir::State::Lists=$deps/apt/lists"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+    -o "APT::Sandbox::User=root"
+)
+apt-get "${apt_options[@]}" update -qq
+(cd "$deps/src" && apt-get "${apt_options[@]}" source -qq "libpng1.6=$png_version" "libjpeg-turbo=$jpeg_version")
+rm -rf "$deps/apt"
+
+toolchain="$root/cmake/MinGW-w64-x86_64.cmake"
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+jobs="$(nproc)"
+
+zlib=/usr/x86_64-w64-mingw32/lib/libz.a
+png_source="$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)"
+cmake -S "$png_source" -B "$deps/build-png" "${common[@]}" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF \
+    -DZLIB_LIBRARY="$zlib" -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include > /dev/null
+cmake --build "$deps/build-png" -j "$jobs" > /dev/null
+cmake --install "$deps/build-png" > /dev/null
+
+jpeg_source="$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)"
+cmake -S "$jpeg_source" -B "$deps/build-jpeg" "${common[@]}" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF > /dev/null
+cmake --build "$deps/build-jpeg" -j "$jobs" > /dev/null
+cmake --install "$deps/build-jpeg" > /dev/null
+
+# JUCE's JPEG loader includes the library's internal header, which no install carries.
+cp "$jpeg_source/jpegint.h" "$prefix/include/"
+# Windows' rpcndr.h defines boolean only where it is included; JUCE reads jpeglib.h inside a
+# namespace of its own, so the type must be declared there whatever was included before.
+sed -i '/#ifndef __RPCNDR_H__/,/#endif/c\typedef unsigned char boolean;' "$prefix/include/jconfig.h"
+
+rm -rf "$deps/src" "$deps/build-png" "$deps/build-jpeg"
+echo "$wanted" > "$stamp"

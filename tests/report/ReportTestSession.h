@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MockDeviceLibrary.h"
+#include "tests/MockDeviceLibrary.h"
 #include "ScriptedPrompts.h"
 #include "device/ChainSession.h"
 
