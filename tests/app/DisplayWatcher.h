@@ -92,10 +92,14 @@ public:
             if (const auto window = shownTopLevelWindow (title, except))
                 return window;
 
-            if (juce::Time::getMillisecondCounter() >= deadline)
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now >= deadline)
                 return 0;
 
-            juce::Thread::sleep (100);
+            // A new window brings events on the root window; wake on them, or look again soon.
+            pollfd connection{ConnectionNumber (display), POLLIN, 0};
+            poll (&connection, 1, (int) juce::jmin<juce::uint32> (deadline - now, 100));
         }
     }
 

@@ -9,17 +9,15 @@ namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
 
-/** Waits until the file holds the text; false on timeout. */
-bool waitForText (const juce::File& file, const juce::String& text, int timeoutMs)
+/** Waits while the tool runs until its log holds the text; false on timeout or when the tool ended. */
+bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::String& text, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
     while (! file.loadFileAsString().contains (text))
     {
-        if (juce::Time::getMillisecondCounter() >= deadline)
+        if (juce::Time::getMillisecondCounter() >= deadline || tool.waitForProcessToFinish (200))
             return false;
-
-        juce::Thread::sleep (200);
     }
 
     return true;
@@ -59,7 +57,7 @@ TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinish
     ASSERT_NE (window, 0u);
 
     const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
-    ASSERT_TRUE (waitForText (log, "numDevices found on COM port: 2", 30000));
+    ASSERT_TRUE (waitForText (tool, log, "numDevices found on COM port: 2", 30000));
 
     // The Update button, at the middle of its bounds below the menu bar.
     watcher.click (window, 80 + 92, menuBarHeight + 266 + 40);
@@ -70,7 +68,7 @@ TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinish
     watcher.movePointer (confirmation, 20, 20);
     watcher.pressKey (XK_Return);
 
-    ASSERT_TRUE (waitForText (log, "Update finished !", 120000)) << log.loadFileAsString();
+    ASSERT_TRUE (waitForText (tool, log, "Update finished !", 120000)) << log.loadFileAsString();
 
     const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (finishedBox, 0u) << "no closing box";
