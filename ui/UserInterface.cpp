@@ -139,6 +139,8 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
 
     if (libraryError.isEmpty())
     {
+        // A controller update finds the chain again through the session.
+        session.detectDevices = [this] { detectDevices(); };
         session.handle = session.device().getHandle();
         revision = session.device().revision();
         discovery.detectDevices();

@@ -407,8 +407,23 @@ TEST (Panel, WithoutTheLibraryNothingIsCalledAndTheUserIsToldOnce)
     EXPECT_TRUE (rig.prompts.messages[0].contains ("/opt/zelvo/libZelvoInterface.so"));
     EXPECT_EQ (rig.prompts.icons[0], MessageIcon::warning);
 
+    rig.panel->getSession().detectDevices();
     rig.panel.reset();
     EXPECT_TRUE (rig.chain.calls().empty()) << rig.chain.callNames().joinIntoString (", ");
+}
+
+TEST (Panel, TheSessionsRediscoveryIsThePanelsFullPortSearch)
+{
+    // The controller update step finds the chain again through the session it is given.
+    PanelRig rig (chainWith (3));
+    rig.chain.clearCalls();
+
+    rig.panel->getSession().detectDevices();
+
+    EXPECT_EQ (rig.chain.callNames(),
+               juce::StringArray ({"GetSerialPortPathsTotal", "GetSerialPortName", "GetSerialPortName",
+                                   "GetSerialPortName", "SetSerialPortIndex", "GetNumDevices"}));
+    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Trying Port: COM3\nnumDevices found on COM port: 3\n"));
 }
 
 TEST (Panel, WithTheLibraryNoBoxAndTheHandleIsReleasedAtTheEnd)
@@ -459,8 +474,9 @@ TEST (Panel, ReportClickPassesTheCtrlStateAsSaveOnlyAndEndsTheCtrlLook)
 
         EXPECT_EQ (rig.prompts.contactRequests, 1);
         ASSERT_EQ (rig.prompts.messages.size(), 1);
-        EXPECT_TRUE (rig.prompts.messages[0].startsWith (ctrlHeld ? "Zelvo Update Tool: The report has been saved on your desktop:\n"
-                                                                  : "Zelvo Update Tool: Failed to send report !\n"))
+        EXPECT_TRUE (rig.prompts.messages[0].startsWith (
+            ctrlHeld ? "Zelvo Update Tool: The report has been saved on your desktop:\n"
+                     : "Zelvo Update Tool: Failed to send report !\n"))
             << rig.prompts.messages[0];
         EXPECT_FALSE (rig.panel->isCtrlHeld());
         EXPECT_EQ (rig.buttonColour ("sendReportButton"), grey);
