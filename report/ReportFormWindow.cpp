@@ -34,17 +34,18 @@ const juce::StringArray& ReportFormWindow::fieldNames()
 }
 
 ReportFormWindow::ReportFormWindow()
-    : window ("Additional User Information",
-              "Please fill in the details below to get in touch with the Zelvo Audio support team.",
+    : window (TRANS ("Additional User Information"),
+              TRANS ("Please fill in the details below to get in touch with the Zelvo Audio support team."),
               juce::MessageBoxIconType::QuestionIcon, nullptr)
 {
     // The prompts are real text; the framework's editors select it all on focus, so typing
     // replaces a prompt and an untouched one is read back as the value.
+    // Every text on a control passes the translation lookup; no translation file is shipped.
     for (const auto& field : fields)
-        window.addTextEditor (field.name, field.prompt, field.label);
+        window.addTextEditor (field.name, TRANS (field.prompt), TRANS (field.label));
 
-    window.addButton ("OK", ok, juce::KeyPress (juce::KeyPress::returnKey));
-    window.addButton ("Skip", skip, juce::KeyPress (juce::KeyPress::escapeKey));
+    window.addButton (TRANS ("OK"), ok, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (TRANS ("Skip"), skip, juce::KeyPress (juce::KeyPress::escapeKey));
 
     // Note the answer at the click itself, so it is known with or without a modal loop.
     for (int i = 0; i < window.getNumChildComponents(); ++i)
