@@ -5,6 +5,7 @@
 #include "app/shared/StartupLines.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/JsonResult.h"
+#include "cli/StreamIsTerminal.h"
 #include "cli/TerminalConsole.h"
 #include "cli/TerminalDiscoveryView.h"
 #include "cli/TerminalJobRunner.h"
@@ -17,16 +18,9 @@
 #include "update/ChainStatus.h"
 #include "update/UpdateRunner.h"
 
-#include <unistd.h>
-
 namespace
 {
 using Command = CommandLineOptions::Command;
-
-bool isTerminal (std::FILE* stream)
-{
-    return ::isatty (::fileno (stream)) != 0;
-}
 
 juce::String commandName (Command command)
 {
@@ -80,8 +74,8 @@ struct Run
         : options (optionsToUse)
         , lineStream (options.json ? stderr : stdout)
         , console (lineStream)
-        , prompts ({ options.yes, isTerminal (stdin), options.file, contactDetailsFrom (options) }, lineStream, stdin)
-        , jobs (lineStream, isTerminal (lineStream))
+        , prompts ({ options.yes, streamIsTerminal (stdin), options.file, contactDetailsFrom (options) }, lineStream, stdin)
+        , jobs (lineStream, streamIsTerminal (lineStream))
         , settings (fileSettings, options.port)
         , session ({ device, clockToUse, console, prompts, jobs, settings })
         , discovery (session, view)

@@ -1,9 +1,13 @@
 # The JUCE modules are compiled once per build tree into this one static
 # library; the engine, both executables, the simulated device library and the
 # tests all link it.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(ZELVO_CURL REQUIRED IMPORTED_TARGET libcurl)
-pkg_check_modules(ZELVO_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsImageLibraries.cmake)
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(ZELVO_CURL REQUIRED IMPORTED_TARGET libcurl)
+    pkg_check_modules(ZELVO_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+endif()
 
 add_library(juce_modules STATIC)
 
@@ -17,9 +21,14 @@ target_link_libraries(juce_modules
         juce::juce_gui_extra
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags
-        PkgConfig::ZELVO_CURL
-        PkgConfig::ZELVO_IMAGE_LIBS)
+        juce::juce_recommended_warning_flags)
+
+if(WIN32)
+    # Windows brings its own HTTP stack (WinINet), so no curl there.
+    target_link_libraries(juce_modules PUBLIC zelvo_windows_image_libraries)
+else()
+    target_link_libraries(juce_modules PUBLIC PkgConfig::ZELVO_CURL PkgConfig::ZELVO_IMAGE_LIBS)
+endif()
 
 target_compile_definitions(juce_modules
     PUBLIC
@@ -44,6 +53,10 @@ target_include_directories(juce_modules
 
 # The framework's own sources warn with this compiler; our code keeps every warning on.
 target_compile_options(juce_modules PRIVATE -Wno-dangling-pointer -Wno-deprecated-declarations)
+if(WIN32)
+    # Its notice that MinGW builds draw text through GDI rather than DirectWrite.
+    target_compile_options(juce_modules PRIVATE -Wno-cpp)
+endif()
 
 set_target_properties(juce_modules PROPERTIES
     POSITION_INDEPENDENT_CODE ON

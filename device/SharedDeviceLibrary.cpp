@@ -1,5 +1,7 @@
 #include "device/SharedDeviceLibrary.h"
 
+#include "device/RunningExecutableFile.h"
+
 juce::String SharedDeviceLibrary::platformFileName()
 {
    #if JUCE_WINDOWS
@@ -13,13 +15,7 @@ juce::String SharedDeviceLibrary::platformFileName()
 
 juce::File SharedDeviceLibrary::fileNextToExecutable()
 {
-    // Where the system tells us (Linux), the executable's real file; elsewhere the framework's,
-    // which on Linux would follow whatever name the program was started under.
-    const juce::File selfLink ("/proc/self/exe");
-    const auto executable = selfLink.exists() ? selfLink.getLinkedTarget()
-                                              : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-
-    return executable.getParentDirectory().getChildFile (platformFileName());
+    return runningExecutableFile().getParentDirectory().getChildFile (platformFileName());
 }
 
 namespace

@@ -35,17 +35,16 @@ if [ ${#missing[@]} -ne 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The same library versions as the Linux build links: those of the installed -dev packages.
-installed_version() { dpkg-query -W -f='${Version}' "$1"; }
-png_version="$(installed_version libpng-dev)"
-jpeg_version="$(installed_version libjpeg62-turbo-dev)"
+# The upstream releases Debian 12 ships; the newest Debian revision of each (security fixes) is built.
+png_upstream=1.6.39
+jpeg_upstream=2.1.5
 
 deps="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}"
 prefix="$deps/prefix"
 stamp="$prefix/versions"
-wanted="libpng1.6=$png_version libjpeg-turbo=$jpeg_version"
+wanted="libpng $png_upstream, libjpeg-turbo $jpeg_upstream"
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+if [ -f "$stamp" ] && [ "$(head -n 1 "$stamp")" = "$wanted" ]; then
     exit 0
 fi
 
@@ -77,8 +76,28 @@ apt_options=(
     -o "APT::Sandbox::User=root"
 )
 apt-get "${apt_options[@]}" update -qq
-(cd "$deps/src" && apt-get "${apt_options[@]}" source -qq "libpng1.6=$png_version" "libjpeg-turbo=$jpeg_version")
+# Newest revision first; a mirror may lack the newest one's files, then the next is taken.
+fetch_source() {
+    local version
+    for version in $(apt-cache "${apt_options[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -r -V); do
+        if (cd "$deps/src" && apt-get "${apt_options[@]}" source -qq "$1=$version" > /dev/null 2>&1); then
+            return 0
+        fi
+        echo "Source $1 $version could not be fetched; trying an older revision."
+    done
+    echo "No source of $1 could be fetched." >&2
+    return 1
+}
+fetch_source libpng1.6
+fetch_source libjpeg-turbo
+source_versions="$(cd "$deps/src" && ls -1 ./*.dsc | xargs -n 1 basename | tr '\n' ' ')"
 rm -rf "$deps/apt"
+for source in "$deps/src/libpng1.6-$png_upstream" "$deps/src/libjpeg-turbo-$jpeg_upstream"; do
+    if [ ! -d "$source" ]; then
+        echo "Debian's sources are not the expected release: $source_versions" >&2
+        exit 1
+    fi
+done
 
 toolchain="$root/cmake/MinGW-w64-x86_64.cmake"
 common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
@@ -86,15 +105,15 @@ common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
 jobs="$(nproc)"
 
 zlib=/usr/x86_64-w64-mingw32/lib/libz.a
-png_source="$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)"
-cmake -S "$png_source" -B "$deps/build-png" "${common[@]}" \
+png_source="$deps/src/libpng1.6-$png_upstream"
+cmake -S "$png_source" -B "$deps/build-png" "${common[@]}" -Wno-dev \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF \
     -DZLIB_LIBRARY="$zlib" -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include > /dev/null
 cmake --build "$deps/build-png" -j "$jobs" > /dev/null
 cmake --install "$deps/build-png" > /dev/null
 
-jpeg_source="$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)"
-cmake -S "$jpeg_source" -B "$deps/build-jpeg" "${common[@]}" \
+jpeg_source="$deps/src/libjpeg-turbo-$jpeg_upstream"
+cmake -S "$jpeg_source" -B "$deps/build-jpeg" "${common[@]}" -Wno-dev \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF > /dev/null
 cmake --build "$deps/build-jpeg" -j "$jobs" > /dev/null
 cmake --install "$deps/build-jpeg" > /dev/null
@@ -106,4 +125,4 @@ cp "$jpeg_source/jpegint.h" "$prefix/include/"
 sed -i '/#ifndef __RPCNDR_H__/,/#endif/c\typedef unsigned char boolean;' "$prefix/include/jconfig.h"
 
 rm -rf "$deps/src" "$deps/build-png" "$deps/build-jpeg"
-echo "$wanted" > "$stamp"
+printf '%s\n%s\n' "$wanted" "$source_versions" > "$stamp"

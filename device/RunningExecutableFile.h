@@ -1,0 +1,6 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The file of the running executable, as the system knows it. */
+juce::File runningExecutableFile();

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, cross-builds the tool for 64-bit Windows with MinGW-w64 into
+# build-win/, and packs the zip a Windows user unzips and runs:
+#   build-win/ZelvoUpdateTool-<version>-windows-x64.zip
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+scripts/install-windows-deps.sh
+
+build_dir="${ZELVO_WIN_BUILD_DIR:-build-win}"
+juce_dir="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
+
+# Release, not a debug build: JUCE's big objects make the MinGW archiver and linker very slow at -O0.
+cmake -S . -B "$build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DJUCE_DIR="$juce_dir" \
+    -DZELVO_WINDOWS_DEPS_DIR="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}" > /dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target ZelvoUpdateTool zelvo_update ZelvoInterface
+
+version="$(sed -n 's/^project(ZelvoUpdateTool VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+name="ZelvoUpdateTool-$version-windows-x64"
+stage="$build_dir/package/$name"
+rm -rf "$build_dir/package"
+mkdir -p "$stage/firmware"
+
+cp "$build_dir/bin/Zelvo Update Tool.exe" "$build_dir/bin/zelvo-update.exe" \
+   "$build_dir/bin/ZelvoInterface.dll" "$build_dir/bin/demo-chain.json" "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll
+
+# The images built into the tool, for an update by hand (Update with Ctrl held).
+for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.ldr controllerLine2.ldr; do
+    if [ -f "resources/firmware/$image" ]; then
+        cp "resources/firmware/$image" "$stage/firmware/"
+    else
+        cp "$build_dir/resources/firmware/placeholders/$image" "$stage/firmware/"
+    fi
+done
+
+cp packaging/windows/README.txt "$stage/README.txt"
+cp LICENSE "$stage/LICENSE.txt"
+# Notepad and friends expect CR LF.
+sed -i 's/\r\?$/\r/' "$stage/README.txt" "$stage/LICENSE.txt"
+
+zip_file="$build_dir/$name.zip"
+rm -f "$zip_file"
+(cd "$build_dir/package" && zip -q -r -X "$root/$zip_file" "$name")
+echo "Package: $zip_file ($(du -k "$zip_file" | cut -f 1) KiB)"

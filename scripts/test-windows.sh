@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Builds the Windows package and the Windows test executable, then under Wine (each run in a
+# fresh Wine prefix, on a virtual display with a window manager):
+#   1. runs the unit tests, all in one process;
+#   2. unzips the package into an empty folder and runs zelvo-update.exe on simulated chains
+#      with the virtual clock: status, update --yes (checking the log in %APPDATA% line by
+#      line), report --save-only (onto the desktop folder), and without the device library;
+#   3. starts the window, waits for its start-up and discovery lines in the log, takes a
+#      screenshot (build-win/wine-test/window.png) and closes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+scripts/build-windows-package.sh
+
+build_dir="${ZELVO_WIN_BUILD_DIR:-build-win}"
+cmake --build "$build_dir" -j "$(nproc)" --target zelvo_windows_tests
+
+results="$root/$build_dir/wine-test"
+rm -rf "$results"
+mkdir -p "$results"
+work="$(mktemp -d)"
+
+xvfb_pid=""
+openbox_pid=""
+cleanup() {
+    WINEPREFIX="$work/prefix" wineserver -k 2> /dev/null || true
+    [ -n "$openbox_pid" ] && kill "$openbox_pid" 2> /dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+step() { echo; echo "== $* ($(date +%T))"; }
+
+# Polls a condition for up to the given number of seconds.
+wait_for() {
+    local seconds="$1"
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.5
+    done
+}
+
+step "Virtual display with a window manager"
+display_number=90
+while [ -e "/tmp/.X$display_number-lock" ]; do display_number=$((display_number + 1)); done
+export DISPLAY=":$display_number"
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp > "$results/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 20 xdpyinfo > /dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
+# Without a window manager, closing a window under Wine stalls for seconds.
+openbox > "$results/openbox.log" 2>&1 &
+openbox_pid=$!
+
+export WINEPREFIX="$work/prefix"
+# Wine links its shell folders (the desktop among them) into HOME: keep them in the test's folder.
+export HOME="$work/home"
+mkdir -p "$HOME"
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs in a fresh prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset ZELVO_SIM_SCENARIO ZELVO_VIRTUAL_CLOCK
+
+step "Wine prefix"
+wineboot --init > "$results/wineboot.log" 2>&1
+appdata="$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2> /dev/null | tr -d '\r')" 2> /dev/null)"
+log_file="$appdata/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt"
+desktop="$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%\Desktop' 2> /dev/null | tr -d '\r')" 2> /dev/null)"
+echo "Log file: $log_file"
+
+step "Unit tests"
+# Left out here, with the reason:
+# - Wine's WinINet ignores the receive timeout, so a server that never answers holds the post
+#   for good (Windows' own WinINet gives up after the timeout);
+# - WinINet adds its own Cache-Control header, which the header check expects only from curl.
+unit_filter="-ReportPost.AnEmptyReplyWhenTheServerNeverAnswers"
+unit_filter+=":ReportPost.PostsTheReportBytesAsTheBodyWithOnlyTheFrameworksHeaders"
+if ! timeout 900 wine "$build_dir/tests/zelvo_windows_tests.exe" --gtest_brief=1 --gtest_filter="$unit_filter" < /dev/null \
+        > "$results/unit-tests.log" 2>&1; then
+    fail "unit tests (see $results/unit-tests.log)"
+fi
+tr -d '\r' < "$results/unit-tests.log" | grep -E '^\[  (PASSED|FAILED) |^\[==========\]|FAILED TEST' || true
+
+step "Package unzipped into an empty folder"
+package="$work/package"
+mkdir -p "$package"
+zip_file="$(ls "$build_dir"/ZelvoUpdateTool-*-windows-x64.zip | head -n 1)"
+unzip -q "$zip_file" -d "$package"
+tool_dir="$(ls -d "$package"/ZelvoUpdateTool-*)"
+ls -l "$tool_dir" "$tool_dir/firmware"
+
+# Only Windows' own DLLs may be imported: the link is static.
+for binary in "$tool_dir"/*.exe "$tool_dir"/*.dll; do
+    foreign="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' |
+        grep -viE '^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|oleaut32|comdlg32|comctl32|imm32|winmm|version|wininet|ws2_32|wsock32|rpcrt4|dxgi|msvcrt|opengl32|dwmapi|setupapi|crypt32|bcrypt|uxtheme|d2d1|dwrite|winspool.drv|api-ms-win-[a-z0-9-]+)\.dll$' || true)"
+    [ -z "$foreign" ] || fail "$(basename "$binary") needs DLLs Windows does not have: $foreign"
+done
+
+step "zelvo-update.exe on simulated chains"
+scenario_dir="$work/scenario"
+mkdir -p "$scenario_dir"
+cat > "$scenario_dir/chain.json" <<'JSON'
+{ "ports": ["COM1", "COM3"], "chainPort": "COM3", "stateFile": "state.json",
+  "devices": [
+    { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+    { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+      "dspBootloaderVersion": "1.2", "serialNumber": 2001 } ] }
+JSON
+
+# Prints the exit code of one run of zelvo-update.exe; its output goes to the results folder.
+run_cli() {
+    local exe="$1" name="$2"
+    shift 2
+    local code=0
+    (cd "$work" && ZELVO_SIM_SCENARIO="$(winepath -w "$scenario_dir/chain.json")" ZELVO_VIRTUAL_CLOCK=1 \
+        timeout 300 wine "$exe" "$@" < /dev/null > "$results/$name.log" 2>&1) || code=$?
+    echo "$code"
+}
+
+# The log's lines of the last run, without their time stamps and line ends.
+last_run_lines() {
+    tr -d '\r' < "$log_file" | awk '/^Log initialized$/ { lines = "" } { lines = lines $0 "\n" } END { printf "%s", lines }' |
+        sed -E 's/^[0-9]{1,2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} //'
+}
+
+code="$(run_cli "$tool_dir/zelvo-update.exe" cli-status status)"
+[ "$code" = 3 ] || fail "status ended with $code, not 3 (see $results/cli-status.log)"
+grep -q "would be updated to v4.9" "$results/cli-status.log" || fail "status did not name the update"
+
+code="$(run_cli "$tool_dir/zelvo-update.exe" cli-update update --yes)"
+[ "$code" = 0 ] || fail "update --yes ended with $code, not 0 (see $results/cli-update.log)"
+if [ -f "$log_file" ]; then
+    last_run_lines > "$results/cli-update-log-lines.txt"
+    cat > "$results/cli-update-expected.txt" <<'LINES'
+Zelvo Update Tool 2.0.4
+Windows 10
+64bit
+UserLanguage en
+zelvo-update update --yes
+Zelvo Update Tool version 2.0.4
+ZelvoInterface revision 17
+Trying Port: COM3
+numDevices found on COM port: 2
+Update - auto
+----
+Zelvo Deck deviceID: 5
+Zelvo Deck Application Code v3.9
+Zelvo Deck Main program is already up-to-date. (v3.9)
+----
+Power status for device 1: 1
+Speakers are on, skipping power on
+Speaker 1 DeviceID 3
+Speaker 1 PIC ApplicationCode v4.8
+Speaker 1 PIC BootloaderCode v1.1
+Speaker 1 DSP ApplicationCode v5.2
+Speaker 1 DSP BootLoaderCode v1.2
+Speaker 1 Serial 2001
+Power status for device 1: 1
+Speakers are on, skipping power on
+Step (2/2) 
+Zelvo Sola (1) updating PIC app to v4.9
+Device 1 Hex Upload Starting
+Device 1 Hex Upload End
+Device 1 Blessing acknowledged
+Uploading Hex file to device 1 Finished
+Waiting for Zelvo Sola to reboot
+Power status for device 1: 1
+Speakers are on, skipping power on
+Zelvo Sola 1 New readout for PIC app v4.9
+Zelvo Sola 1 updated from v4.8 to v4.9
+Zelvo Sola 1 Bootloader is already up-to-date. (v1.2)
+Zelvo Sola 1 DSP program is already up-to-date. (v5.2)
+Update finished !
+LINES
+    # The display language is whatever Wine reports; every other line is exact.
+    if ! diff <(grep -v '^DisplayLanguage ' "$results/cli-update-log-lines.txt" | sed '/^$/d' |
+                    sed -n '/^Zelvo Update Tool 2.0.4$/,$p') \
+              "$results/cli-update-expected.txt" > "$results/cli-update-log.diff"; then
+        fail "the Windows log of update --yes differs (see $results/cli-update-log.diff)"
+    fi
+else
+    fail "no log file at $log_file"
+fi
+
+code="$(run_cli "$tool_dir/zelvo-update.exe" cli-status-after status)"
+[ "$code" = 0 ] || fail "status after the update ended with $code, not 0"
+
+code="$(run_cli "$tool_dir/zelvo-update.exe" cli-report report --save-only)"
+[ "$code" = 0 ] || fail "report --save-only ended with $code, not 0 (see $results/cli-report.log)"
+ls "$desktop"/ZelvoReport-*.txt > /dev/null 2>&1 || fail "no report saved on the desktop ($desktop)"
+
+lonely="$work/without-library"
+mkdir -p "$lonely"
+cp "$tool_dir/zelvo-update.exe" "$lonely/"
+code="$(run_cli "$lonely/zelvo-update.exe" cli-no-library status)"
+[ "$code" = 4 ] || fail "status without ZelvoInterface.dll ended with $code, not 4"
+grep -q "ZelvoInterface.dll" "$results/cli-no-library.log" || fail "the missing library was not named"
+
+step "The window"
+# A first start: no log and no remembered port, so discovery walks the demo chain's ports.
+rm -rf "$(dirname "$log_file")"
+(cd "$work" && exec wine "$tool_dir/Zelvo Update Tool.exe" > "$results/window-output.log" 2>&1) &
+window_pid=$!
+log_has() { [ -f "$log_file" ] && tr -d '\r' < "$log_file" | grep -qF "$1"; }
+if wait_for 60 log_has "numDevices found on COM port: 3"; then
+    for line in "Zelvo Update Tool 2.0.4" "Windows 10" "Trying Port: COM1" "Trying Port: COM3"; do
+        log_has "$line" || fail "the window's log lacks \"$line\""
+    done
+else
+    fail "the window's log shows no discovery within 60 s"
+fi
+cp "$log_file" "$results/window-log.txt" 2> /dev/null || true
+
+find_window() { xdotool search --onlyvisible --name "^Zelvo Update Tool$" > "$work/window-id" 2> /dev/null; }
+if wait_for 30 find_window; then
+    window_id="$(head -n 1 "$work/window-id")"
+    sleep 1 # the first frame is drawn after the window is mapped
+    import -window root "$results/window.png" || fail "no screenshot"
+    # Closed through the window manager, as a user would (taskkill would also send its close
+    # message to the framework's hidden message window and could stall the quit).
+    xdotool windowactivate --sync "$window_id" key --clearmodifiers alt+F4 || fail "could not ask the window to close"
+else
+    fail "no window titled Zelvo Update Tool appeared"
+fi
+window_gone() { ! kill -0 "$window_pid" 2> /dev/null; }
+if wait_for 30 window_gone; then
+    window_code=0
+    wait "$window_pid" || window_code=$?
+    [ "$window_code" = 0 ] || fail "the window's process ended with $window_code"
+else
+    fail "the window did not close within 30 s"
+    kill "$window_pid" 2> /dev/null || true
+fi
+
+echo
+if [ "$failures" -ne 0 ]; then
+    echo "Windows tests: $failures failure(s); details in $results"
+    exit 1
+fi
+echo "Windows tests passed; logs and screenshot in $results"
