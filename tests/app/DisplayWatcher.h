@@ -103,6 +103,34 @@ public:
         }
     }
 
+    /** Waits until the window is no longer shown; false on timeout. */
+    bool waitUntilGone (Window window, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        for (;;)
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+            }
+
+            XWindowAttributes attributes{};
+
+            if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+                return true;
+
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now >= deadline)
+                return false;
+
+            pollfd connection{ConnectionNumber (display), POLLIN, 0};
+            poll (&connection, 1, (int) juce::jmin<juce::uint32> (deadline - now, 100));
+        }
+    }
+
     /** Moves the pointer to a point of the window, as the user's mouse would. */
     void movePointer (Window window, int x, int y)
     {

@@ -22,6 +22,22 @@ bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::
 
     return true;
 }
+
+/** Presses Return over a box until it closes. Under load the framework can leave an input
+    event unread until the next one arrives; a user would press again, and so does the test. */
+bool answerWithReturn (DisplayWatcher& watcher, Window box)
+{
+    for (int press = 0; press < 10; ++press)
+    {
+        watcher.movePointer (box, 20, 20);
+        watcher.pressKey (XK_Return);
+
+        if (watcher.waitUntilGone (box, 3000))
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 // The real tool with its real waits (about 15 s: the PIC transfer's 4 s and the 10 s reboot).
@@ -59,21 +75,25 @@ TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinish
     const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
     ASSERT_TRUE (waitForText (tool, log, "numDevices found on COM port: 2", 30000));
 
-    // The Update button, at the middle of its bounds below the menu bar.
-    watcher.click (window, 80 + 92, menuBarHeight + 266 + 40);
+    // The Update button, at the middle of its bounds below the menu bar; clicked again if the
+    // click was left unread (a second click cannot reach the window behind a modal box).
+    Window confirmation = 0;
 
-    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    for (int attempt = 0; attempt < 6 && confirmation == 0; ++attempt)
+    {
+        watcher.click (window, 80 + 92, menuBarHeight + 266 + 40);
+        confirmation = watcher.waitForOtherWindow (toolName, window, 5000);
+    }
+
     ASSERT_NE (confirmation, 0u) << "no confirmation box";
     ASSERT_TRUE (log.loadFileAsString().contains ("Update - auto"));
-    watcher.movePointer (confirmation, 20, 20);
-    watcher.pressKey (XK_Return);
+    ASSERT_TRUE (answerWithReturn (watcher, confirmation)) << "the confirmation box did not take Return";
 
     ASSERT_TRUE (waitForText (tool, log, "Update finished !", 120000)) << log.loadFileAsString();
 
     const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (finishedBox, 0u) << "no closing box";
-    watcher.movePointer (finishedBox, 20, 20);
-    watcher.pressKey (XK_Return);
+    ASSERT_TRUE (answerWithReturn (watcher, finishedBox)) << "the closing box did not take Return";
 
     auto ended = false;
 
