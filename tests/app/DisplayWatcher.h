@@ -159,6 +159,23 @@ public:
         XFlush (display);
     }
 
+    /** Presses the window's close button until the tool has ended (at most 30 s). The framework
+        may leave an event that came in during its start in the display queue until the next one
+        arrives; a user would click again, and so does the test. */
+    bool closeThroughCloseButton (Window window, juce::ChildProcess& tool)
+    {
+        for (int press = 0; press < 30; ++press)
+        {
+            pressCloseButton (window);
+
+            if (tool.waitForProcessToFinish (1000))
+                return true;
+        }
+
+        tool.kill();
+        return false;
+    }
+
     /** What a window manager sends when the user clicks the window's close button. */
     void pressCloseButton (Window window)
     {
@@ -214,6 +231,15 @@ private:
     XErrorHandler previousHandler = nullptr;
     Atom wmProtocols = 0, wmDeleteWindow = 0;
 };
+
+/** Starts the tool on the simulated chain of the scenario file. */
+inline bool startToolOn (juce::ChildProcess& tool, const juce::File& executable, const juce::File& scenario)
+{
+    setenv ("ZELVO_SIM_SCENARIO", scenario.getFullPathName().toRawUTF8(), 1);
+    const bool started = tool.start (juce::StringArray{executable.getFullPathName()}, 0);
+    unsetenv ("ZELVO_SIM_SCENARIO");
+    return started;
+}
 
 /** The log's lines after the framework header, each without its time stamp. */
 inline juce::StringArray loggedLines (const juce::File& log)

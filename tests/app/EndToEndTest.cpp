@@ -35,31 +35,18 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
             { "deviceId": 3, "appVersion": "4.8", "dspAppVersion": "5.1", "serialNumber": 2001 }
         ]
     })"));
-    setenv ("ZELVO_SIM_SCENARIO", scenario.getFullPathName().toRawUTF8(), 1);
 
     DisplayWatcher watcher;
     ASSERT_TRUE (watcher.isOpen());
 
     juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (juce::StringArray{executable.getFullPathName()}, 0));
+    ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
     const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
     const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
     ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar";
 
-    // The framework may leave an event that came in during its start in the display queue until
-    // the next one arrives; a user would click again, and so does the test.
-    auto ended = false;
-
-    for (int press = 0; press < 30 && !ended; ++press)
-    {
-        watcher.pressCloseButton (window);
-        ended = tool.waitForProcessToFinish (1000);
-    }
-    unsetenv ("ZELVO_SIM_SCENARIO");
-
-    if (!ended)
-        tool.kill();
+    const auto ended = watcher.closeThroughCloseButton (window, tool);
 
     const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
     ASSERT_TRUE (ended) << "the tool did not end after its close button; its log:\n" << log.loadFileAsString();

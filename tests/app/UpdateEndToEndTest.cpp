@@ -14,7 +14,7 @@ bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (! file.loadFileAsString().contains (text))
+    while (!file.loadFileAsString().contains (text))
     {
         if (juce::Time::getMillisecondCounter() >= deadline || tool.waitForProcessToFinish (200))
             return false;
@@ -59,17 +59,15 @@ TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinish
               "dspBootloaderVersion": "1.2", "serialNumber": 2001 }
         ]
     })"));
-    setenv ("ZELVO_SIM_SCENARIO", scenario.getFullPathName().toRawUTF8(), 1);
 
     DisplayWatcher watcher;
     ASSERT_TRUE (watcher.isOpen());
 
     juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (juce::StringArray { executable.getFullPathName() }, 0));
-    unsetenv ("ZELVO_SIM_SCENARIO");
+    ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
     const int menuBarHeight = juce::LookAndFeel_V4().getDefaultMenuBarHeight();
-    const auto window = watcher.waitForShownWindow (toolName, { 600, 400 + menuBarHeight }, 60000);
+    const auto window = watcher.waitForShownWindow (toolName, {600, 400 + menuBarHeight}, 60000);
     ASSERT_NE (window, 0u);
 
     const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
@@ -95,18 +93,7 @@ TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinish
     ASSERT_NE (finishedBox, 0u) << "no closing box";
     ASSERT_TRUE (answerWithReturn (watcher, finishedBox)) << "the closing box did not take Return";
 
-    auto ended = false;
-
-    for (int press = 0; press < 30 && ! ended; ++press)
-    {
-        watcher.pressCloseButton (window);
-        ended = tool.waitForProcessToFinish (1000);
-    }
-
-    if (! ended)
-        tool.kill();
-
-    EXPECT_TRUE (ended);
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
 
     const auto lines = loggedLines (log);
     EXPECT_TRUE (lines.contains ("Device 1 Hex Upload Starting"));
