@@ -96,7 +96,6 @@ struct Run
     DeviceDiscovery discovery;
     JsonResult result;
 
-    juce::String outcomeText;
     UpdateTexts texts;
     juce::String message;
 };
@@ -187,15 +186,10 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     if (options.port.isNotEmpty() && session.numDevices > 0 && run.view.selectedPortText() == options.port)
         run.fileSettings.setSetting (DeviceDiscovery::portSettingKey, options.port);
 
-    int exitCode = exitNoChain;
-
-    if (session.numDevices > 0)
-        exitCode = runCommand (run);
-    else
-    {
+    if (session.numDevices == 0)
         session.printToConsole ("No Zelvo devices found");
-        exitCode = finish (run, "no-devices", exitNoChain);
-    }
+
+    const auto exitCode = session.numDevices > 0 ? runCommand (run) : finish (run, "no-devices", exitNoChain);
 
     if (session.handle != nullptr)
         device.deleteHandle (session.handle);
