@@ -1,6 +1,7 @@
 #include "update/ManualUpdate.h"
 
 #include "device/DeviceProperty.h"
+#include "device/RunningExecutableFile.h"
 #include "update/ComponentUpdate.h"
 #include "update/FirmwareCatalogue.h"
 #include "update/FirmwareFileName.h"
@@ -108,9 +109,7 @@ const juce::String firmwareFilePatterns =
 
 juce::File firmwareFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getChildFile ("firmware");
+    return runningExecutableFile().getParentDirectory().getChildFile ("firmware");
 }
 
 UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts& texts,
