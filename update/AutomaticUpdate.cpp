@@ -16,20 +16,40 @@ const juce::String confirmationText =
     "controls.\n\n\t\t\tZelvo Deck settings might be overwritten during the update so please write them down for "
     "your reference.";
 
-/** Records a component that keeps its firmware: its line, and the observer when one listens. */
-void keep (ChainSession& session, int position, const ComponentDecision& decision, const juce::String& deviceLabel,
-           const juce::String& partLabel, UpdateTexts& texts)
+/** What became of one component of a device. */
+enum class StepResult
 {
-    reportCurrentVersion (session, deviceLabel, partLabel, decision.target, decision.current, texts);
+    kept,
+    updated,
+    failed
+};
 
-    if (auto* observer = session.updateObserver)
-        observer->componentKept (position, decision.component, decision.current, decision.target);
-}
-
-bool updateWith (ChainSession& session, int position, const EmbeddedImage& image, UpdateTexts& texts)
+/** Applies one decision: uploads the built-in image when it is due (adding the failure line
+    when that fails), else records the version the component keeps, for the summary and for
+    the observer when one listens. */
+StepResult bringUp (ChainSession& session, int position, const ComponentDecision& decision, const EmbeddedImage& image,
+                    const char* failureLine, const juce::String& deviceLabel, const juce::String& partLabel,
+                    UpdateTexts& texts)
 {
+    if (!decision.update)
+    {
+        reportCurrentVersion (session, deviceLabel, partLabel, decision.target, decision.current, texts);
+
+        if (auto* observer = session.updateObserver)
+            observer->componentKept (position, decision.component, decision.current, decision.target);
+
+        return StepResult::kept;
+    }
+
     auto block = image.copy();
-    return updateComponent (session, position, block, image.brings, image.component, texts);
+
+    if (updateComponent (session, position, block, image.brings, image.component, texts))
+    {
+        texts.failureText << failureLine;
+        return StepResult::failed;
+    }
+
+    return StepResult::updated;
 }
 
 UpdateOutcome updateController (ChainSession& session, UpdateTexts& texts)
@@ -48,22 +68,10 @@ UpdateOutcome updateController (ChainSession& session, UpdateTexts& texts)
     }
 
     const auto& image = line == FirmwareLine::line1 ? controllerImageLine1() : controllerImageLine2();
+    const auto result = bringUp (session, 0, decideController (readout, image), image,
+                                 "Failed to upload Zelvo Deck firmware\n", "Zelvo Deck", "Main program", texts);
 
-    const auto decision = decideController (readout, image);
-
-    if (!decision.update)
-    {
-        keep (session, 0, decision, "Zelvo Deck", "Main program", texts);
-        return UpdateOutcome::finished;
-    }
-
-    if (updateWith (session, 0, image, texts))
-    {
-        texts.failureText << "Failed to upload Zelvo Deck firmware\n";
-        return UpdateOutcome::failed;
-    }
-
-    return UpdateOutcome::finished;
+    return result == StepResult::failed ? UpdateOutcome::failed : UpdateOutcome::finished;
 }
 
 // finished here means: this position is done, go on with the next.
@@ -78,100 +86,56 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
     }
 
     LoudspeakerReadout readout;
-    const auto result = readLoudspeakerVersions (session, position, texts, readout);
+    const auto readoutResult = readLoudspeakerVersions (session, position, texts, readout);
 
-    if (result == ReadoutResult::failed)
+    if (readoutResult == ReadoutResult::failed)
         return UpdateOutcome::failed;
 
-    if (result == ReadoutResult::skipped)
+    if (readoutResult == ReadoutResult::skipped)
         return UpdateOutcome::finished;
 
     const auto sola = "Zelvo Sola " + juce::String (position);
     const auto speaker = "Speaker " + juce::String (position);
-    const bool noValidPic = (readout.deviceId & NoValidPicImage) != 0;
-    const bool noValidDsp = (readout.deviceId & NoValidDspImage) != 0;
 
-    const auto& pic = picAppImage();
-
-    if (noValidPic)
+    if ((readout.deviceId & NoValidPicImage) != 0)
         session.printToConsole (speaker + " no valid PIC image!");
 
-    if (const auto decision = decidePicApp (readout); decision.update)
+    const auto pic = bringUp (session, position, decidePicApp (readout), picAppImage(),
+                              "Failed to upload Zelvo Sola firmware\n", sola, "Main program", texts);
+
+    if (pic == StepResult::failed)
+        return UpdateOutcome::failed;
+
+    // After an update from a PIC application before 4 the bootloader version is read anew for the decision below.
+    if (pic == StepResult::updated && readout.picApp.major < 4)
     {
-        if (updateWith (session, position, pic, texts))
+        if (session.device().refreshData (session.handle, 0) != 0)
         {
-            texts.failureText << "Failed to upload Zelvo Sola firmware\n";
+            texts.failureText << "Failed to refresh data\n";
             return UpdateOutcome::failed;
         }
 
-        // After an update from a PIC application before 4 the bootloader version is read anew for the decision below.
-        if (readout.picApp.major < 4)
-        {
-            if (session.device().refreshData (session.handle, 0) != 0)
-            {
-                texts.failureText << "Failed to refresh data\n";
-                return UpdateOutcome::failed;
-            }
-
-            readout.dspBoot = readComponentVersion (session, position, DspBootloader);
-        }
-    }
-    else
-    {
-        keep (session, position, decision, sola, "Main program", texts);
+        readout.dspBoot = readComponentVersion (session, position, DspBootloader);
     }
 
-    const auto& dspBoot = dspBootloaderImage();
+    if (bringUp (session, position, decideDspBootloader (readout), dspBootloaderImage(),
+                 "DSP Bootloader Update not successfully finished\n", sola, "Bootloader", texts) == StepResult::failed)
+        return UpdateOutcome::failed;
 
-    if (const auto decision = decideDspBootloader (readout); decision.update)
-    {
-        if (updateWith (session, position, dspBoot, texts))
-        {
-            texts.failureText << "DSP Bootloader Update not successfully finished\n";
-            return UpdateOutcome::failed;
-        }
-    }
-    else
-    {
-        keep (session, position, decision, sola, "Bootloader", texts);
-    }
-
-    const auto& dspApp = dspAppImage();
-
-    if (noValidDsp)
+    if ((readout.deviceId & NoValidDspImage) != 0)
         session.printToConsole (speaker + " no valid DSP image!");
 
-    if (const auto decision = decideDspApp (readout); decision.update)
-    {
-        if (updateWith (session, position, dspApp, texts))
-        {
-            texts.failureText << "DSP Update not successfully finished\n";
-            return UpdateOutcome::failed;
-        }
-    }
-    else
-    {
-        keep (session, position, decision, sola, "DSP program", texts);
-    }
+    if (bringUp (session, position, decideDspApp (readout), dspAppImage(), "DSP Update not successfully finished\n",
+                 sola, "DSP program", texts) == StepResult::failed)
+        return UpdateOutcome::failed;
 
     if (deviceTypeOf (readout.deviceId) != LoudspeakerWithLmx)
         return UpdateOutcome::finished;
 
     // The bass module has no validity flag of its own; an invalid DSP image forces it too.
-    const auto& lmx = lmxAppImage();
-
-    if (const auto decision = decideLmxApp (readout); decision.update)
-    {
-        if (updateWith (session, position, lmx, texts))
-        {
-            texts.failureText << "LMX Update not successfully finished\n";
-            return UpdateOutcome::failed;
-        }
-    }
-    else
-    {
-        keep (session, position, decision, "LMX " + juce::String (position), "Main program", texts);
-    }
+    if (bringUp (session, position, decideLmxApp (readout), lmxAppImage(), "LMX Update not successfully finished\n",
+                 "LMX " + juce::String (position), "Main program", texts) == StepResult::failed)
+        return UpdateOutcome::failed;
 
     return UpdateOutcome::finished;
 }
