@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tool and the tests need on Debian 12.
+# Installs everything the build, the tool and the tests need on Debian 12, and any further
+# packages named as arguments (the Windows build names its own).
 # Idempotent: when every package is already there it changes nothing.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     libxtst-dev xvfb xauth x11-utils imagemagick
+    "$@"
 )
 
 missing=()
