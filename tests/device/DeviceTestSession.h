@@ -1,21 +1,9 @@
 #pragma once
 
 #include "tests/MockDeviceLibrary.h"
+#include "tests/NoPrompts.h"
 #include "core/Job.h"
 #include "device/ChainSession.h"
-
-/** Prompts that are never expected to be shown. */
-class NoPrompts final : public Prompts
-{
-public:
-    bool confirm (MessageIcon, const juce::String&, const juce::String&) override { return false; }
-    void showMessage (MessageIcon, const juce::String&, const juce::String&) override {}
-    std::optional<juce::String> chooseFile (const juce::String&, const juce::File&, const juce::String&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<ContactDetails> askContactDetails() override { return std::nullopt; }
-};
 
 /** A session over a mocked library, a virtual clock and a captured console. */
 struct DeviceTestSession

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/MockDeviceLibrary.h"
-#include "ScriptedPrompts.h"
+#include "tests/ScriptedPrompts.h"
 #include "device/ChainSession.h"
 
 #include <mutex>

@@ -1,38 +1,11 @@
 #pragma once
 
+#include "tests/NoPrompts.h"
 #include "core/SettingsStore.h"
 #include "device/ChainSession.h"
 #include "sim/core/SimulatedChain.h"
 
 #include <gtest/gtest.h>
-
-/** Prompts that no upload may show. */
-class NoPrompts final : public Prompts
-{
-public:
-    bool confirm (MessageIcon, const juce::String&, const juce::String&) override
-    {
-        ADD_FAILURE() << "unexpected confirmation";
-        return false;
-    }
-
-    void showMessage (MessageIcon, const juce::String&, const juce::String&) override
-    {
-        ADD_FAILURE() << "unexpected message box";
-    }
-
-    std::optional<juce::String> chooseFile (const juce::String&, const juce::File&, const juce::String&) override
-    {
-        ADD_FAILURE() << "unexpected file dialog";
-        return std::nullopt;
-    }
-
-    std::optional<ContactDetails> askContactDetails() override
-    {
-        ADD_FAILURE() << "unexpected report form";
-        return std::nullopt;
-    }
-};
 
 /** A virtual clock that also notes how many library calls had been made when each wait began. */
 class CallStampedClock final : public Clock

@@ -1,48 +1,11 @@
 #pragma once
 
+#include "tests/ScriptedPrompts.h"
 #include "core/Job.h"
 #include "device/ChainSession.h"
 #include "sim/core/SimulatedChain.h"
 
 #include <gtest/gtest.h>
-
-/** Prompts that answer as scripted and remember what they were asked. */
-class ScriptedPrompts final : public Prompts
-{
-public:
-    struct Message
-    {
-        MessageIcon icon;
-        juce::String title, text;
-    };
-
-    bool confirm (MessageIcon icon, const juce::String& title, const juce::String& text) override
-    {
-        confirmations.push_back ({icon, title, text});
-        return confirmAnswer;
-    }
-
-    void showMessage (MessageIcon icon, const juce::String& title, const juce::String& text) override
-    {
-        messages.push_back ({icon, title, text});
-        onMessage();
-    }
-
-    std::optional<juce::String> chooseFile (const juce::String& title, const juce::File& startFolder,
-                                            const juce::String& filePatterns) override
-    {
-        fileDialogs.add (title + "|" + startFolder.getFullPathName() + "|" + filePatterns);
-        return chosenFile;
-    }
-
-    std::optional<ContactDetails> askContactDetails() override { return std::nullopt; }
-
-    bool confirmAnswer = true;
-    std::optional<juce::String> chosenFile;
-    std::function<void()> onMessage = [] {};
-    std::vector<Message> confirmations, messages;
-    juce::StringArray fileDialogs;
-};
 
 /** A session over an in-process simulated chain, selected on its chain port, with a virtual
     clock, scripted prompts, a captured console and a thread job runner. */
