@@ -11,6 +11,7 @@
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
 #include "device/SharedDeviceLibrary.h"
+#include "device/SimulatedChainNotice.h"
 #include "device/SpeakerPower.h"
 #include "report/ReportStarter.h"
 #include "ui/DeviceDiscovery.h"
@@ -176,6 +177,11 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     Run run (options, device, clock);
     auto& session = run.session;
 
+    // First, so neither a person nor a script can take the demo chain for a real one.
+    if (device.isSimulated())
+        session.printToConsole (SimulatedChainNotice::consoleLine);
+
+    run.result.simulated = device.isSimulated();
     session.handle = device.getHandle();
     session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " + JUCE_APPLICATION_VERSION_STRING);
     session.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));

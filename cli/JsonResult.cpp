@@ -136,6 +136,9 @@ juce::String JsonResult::toJson (const juce::String& command, const juce::String
     root->setProperty ("outcome", outcome);
     root->setProperty ("exitCode", exitCode);
 
+    if (simulated)
+        root->setProperty ("simulated", true);
+
     juce::Array<juce::var> deviceList;
 
     for (const auto& [position, device] : devices)

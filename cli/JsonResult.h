@@ -24,6 +24,9 @@ public:
                          const juce::String& failureText, const juce::String& summaryText,
                          const juce::String& message) const;
 
+    /** Set on our simulated library: the document then says "simulated": true. */
+    bool simulated = false;
+
 private:
     juce::DynamicObject& deviceAt (int position);
     void addComponent (int position, int component, const juce::String& action, const juce::var& before,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, cross-builds the tool for 64-bit Windows with MinGW-w64 into
-# build-win/, and packs the zip a Windows user unzips and runs:
-#   build-win/ZelvoUpdateTool-<version>-windows-x64.zip
+# build-win/, signs the programs when a certificate is given (scripts/sign-windows.sh), and packs
+#   build-win/ZelvoUpdateTool-<version>-windows-x64.zip   unzip anywhere and run
+#   build-win/ZelvoUpdateTool-<version>-windows-x64.msi   the installer (signed too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -28,6 +29,7 @@ mkdir -p "$stage/firmware"
 cp "$build_dir/bin/Zelvo Update Tool.exe" "$build_dir/bin/zelvo-update.exe" \
    "$build_dir/bin/ZelvoInterface.dll" "$build_dir/bin/demo-chain.json" "$stage/"
 x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll
+scripts/sign-windows.sh "$stage"/*.exe
 
 # The images built into the tool, for an update by hand (Update with Ctrl held).
 for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.ldr controllerLine2.ldr; do
@@ -47,3 +49,10 @@ zip_file="$build_dir/$name.zip"
 rm -f "$zip_file"
 (cd "$build_dir/package" && zip -q -r -X "$root/$zip_file" "$name")
 echo "Package: $zip_file ($(du -k "$zip_file" | cut -f 1) KiB)"
+
+msi_file="$build_dir/$name.msi"
+scripts/build-windows-installer.sh "$stage" "$version" "$msi_file"
+# Said once above when there is nothing to sign with.
+if [ -n "${ZELVO_SIGN_CERT:-}" ] && [ -n "${ZELVO_SIGN_KEY:-}" ]; then
+    scripts/sign-windows.sh "$msi_file"
+fi

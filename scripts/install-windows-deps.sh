@@ -11,6 +11,7 @@ scripts/install-deps.sh \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     libz-mingw-w64-dev \
     dpkg-dev nasm zip unzip \
+    wixl msitools osslsigncode openssl \
     wine wine64 openbox xdotool
 
 # The upstream releases Debian 12 ships; the newest Debian revision of each (security fixes) is built.

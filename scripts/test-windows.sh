@@ -6,7 +6,10 @@
 #      with the virtual clock: status, update --yes (checking the log in %APPDATA% line by
 #      line), report --save-only (onto the desktop folder), and without the device library;
 #   3. starts the window, waits for its start-up and discovery lines in the log, takes a
-#      screenshot (build-win/wine-test/window.png) and closes it.
+#      screenshot (build-win/wine-test/window.png) and closes it;
+#   4. installs the MSI silently without and then with the demo feature, runs the installed
+#      zelvo-update.exe, uninstalls it silently, and installs a 2.0.5 build over 2.0.4;
+#   5. signs copies of the programs and the installer with a throwaway certificate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -145,6 +148,7 @@ Windows 10
 64bit
 UserLanguage en
 zelvo-update update --yes
+Running on the simulated chain
 Zelvo Update Tool version 2.0.4
 ZelvoInterface revision 17
 Trying Port: COM3
@@ -239,6 +243,97 @@ else
     fail "the window did not close within 30 s"
     kill "$window_pid" 2> /dev/null || true
 fi
+
+step "The installer"
+# A fresh prefix: nothing of an earlier run may stand in for what the installer must do.
+wineserver -k 2> /dev/null || true
+rm -rf "$WINEPREFIX"
+wineboot --init > "$results/wineboot-installer.log" 2>&1
+msi_name="$(basename "$(ls "$build_dir"/ZelvoUpdateTool-*-windows-x64.msi | head -n 1)")"
+cp "$build_dir/$msi_name" "$work/$msi_name"
+scripts/build-windows-installer.sh "$tool_dir" 2.0.5 "$work/newer.msi" > /dev/null
+program_files="$(winepath -u 'C:\Program Files' 2> /dev/null)"
+installed="$program_files/Zelvo Audio/Zelvo Update Tool"
+
+msiexec_quiet() {
+    local code=0
+    (cd "$work" && timeout 300 wine msiexec "$@" /qn < /dev/null >> "$results/msiexec.log" 2>&1) || code=$?
+    [ "$code" = 0 ] || fail "msiexec $* ended with $code"
+}
+# Exit code of the installed zelvo-update.exe on whatever library lies beside it.
+run_installed() {
+    local exe="$1" name="$2" code=0
+    (cd "$work" && timeout 300 wine "$exe" status < /dev/null > "$results/$name.log" 2>&1) || code=$?
+    echo "$code"
+}
+shortcut() { find "$WINEPREFIX/drive_c" -name "$1.lnk" -path '*Start Menu/Programs*' | head -n 1; }
+tool_entries() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2> /dev/null | tr -d '\r' |
+        awk '/^HKEY_/ { key = $0 } /DisplayName +REG_SZ +Zelvo Update Tool$/ { print key }'
+}
+entry_value() {
+    wine reg query "$1" /v "$2" 2> /dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+msiexec_quiet /i "$msi_name"
+[ -f "$installed/Zelvo Update Tool.exe" ] || fail "the installer put no Zelvo Update Tool.exe into $installed"
+[ ! -e "$installed/demo" ] || fail "the demo was installed without being asked for"
+[ -n "$(shortcut 'Zelvo Update Tool')" ] || fail "no Start menu shortcut Zelvo Update Tool"
+code="$(run_installed "$installed/zelvo-update.exe" installed-status-no-demo)"
+[ "$code" = 4 ] || fail "the installed zelvo-update.exe status ended with $code, not 4 (no library)"
+
+entries="$(tool_entries)"
+[ "$(echo "$entries" | grep -c .)" = 1 ] || fail "installed programs list $(echo "$entries" | grep -c .) entries"
+entry="$(echo "$entries" | head -n 1)"
+[ "$(entry_value "$entry" Publisher)" = "Zelvo Audio" ] || fail "the installed-programs entry names no publisher"
+[ "$(entry_value "$entry" DisplayVersion)" = 2.0.4 ] || fail "the installed-programs entry is not version 2.0.4"
+product_code="${entry##*\\}"
+[ -f "$WINEPREFIX/drive_c/windows/Installer/$product_code/ZelvoUpdateTool.ico" ] || fail "no product icon kept for $product_code"
+
+msiexec_quiet /i "$msi_name" ADDLOCAL=Main,Demo
+[ -f "$installed/demo/ZelvoInterface.dll" ] || fail "the demo feature put no ZelvoInterface.dll into $installed/demo"
+[ ! -e "$installed/ZelvoInterface.dll" ] || fail "the simulated library lies beside the real installation"
+[ -n "$(shortcut 'Zelvo Update Tool (demo)')" ] || fail "no Start menu shortcut Zelvo Update Tool (demo)"
+code="$(run_installed "$installed/demo/zelvo-update.exe" installed-status-demo)"
+[ "$code" = 3 ] || fail "status on the installed demo ended with $code, not 3"
+[ "$(head -n 1 "$results/installed-status-demo.log" | tr -d '\r')" = "Running on the simulated chain" ] ||
+    fail "status on the installed demo did not say first that it is simulated"
+
+msiexec_quiet /x "$msi_name"
+[ ! -e "$program_files/Zelvo Audio" ] || fail "left in Program Files after the uninstall: $(find "$program_files/Zelvo Audio")"
+[ -z "$(shortcut 'Zelvo Update Tool')$(shortcut 'Zelvo Update Tool (demo)')" ] || fail "shortcuts left after the uninstall"
+[ -z "$(tool_entries)" ] || fail "the installed-programs entry is left after the uninstall"
+
+msiexec_quiet /i "$msi_name"
+msiexec_quiet /i newer.msi
+entries="$(tool_entries)"
+[ "$(echo "$entries" | grep -c .)" = 1 ] || fail "after installing 2.0.5 over 2.0.4 there are $(echo "$entries" | grep -c .) entries"
+[ "$(entry_value "$(echo "$entries" | head -n 1)" DisplayVersion)" = 2.0.5 ] || fail "the one entry is not version 2.0.5"
+msiexec_quiet /x newer.msi
+[ ! -e "$program_files/Zelvo Audio" ] || fail "left in Program Files after uninstalling 2.0.5"
+
+step "Signing"
+signing="$work/signing"
+mkdir -p "$signing"
+cp "$tool_dir/zelvo-update.exe" "$tool_dir/Zelvo Update Tool.exe" "$work/$msi_name" "$signing/"
+cp "$signing/zelvo-update.exe" "$signing/unsigned.exe"
+skipped="$(env -u ZELVO_SIGN_CERT -u ZELVO_SIGN_KEY scripts/sign-windows.sh "$signing/unsigned.exe")"
+[ "$skipped" = "Signing skipped: ZELVO_SIGN_CERT and ZELVO_SIGN_KEY are not set." ] || fail "no one-line notice without a certificate: $skipped"
+cmp -s "$signing/unsigned.exe" "$tool_dir/zelvo-update.exe" || fail "a file changed although nothing was signed"
+# A throwaway self-signed certificate, made here and gone with the test's folder.
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Zelvo Throwaway Test Signer" \
+    -keyout "$signing/key.pem" -out "$signing/cert.pem" > /dev/null 2>&1
+ZELVO_SIGN_CERT="$signing/cert.pem" ZELVO_SIGN_KEY="$signing/key.pem" \
+    scripts/sign-windows.sh "$signing/zelvo-update.exe" "$signing/Zelvo Update Tool.exe" "$signing/$msi_name" ||
+    fail "signing with the throwaway certificate"
+for file in "$signing/zelvo-update.exe" "$signing/Zelvo Update Tool.exe" "$signing/$msi_name"; do
+    osslsigncode verify -CAfile "$signing/cert.pem" -in "$file" > "$results/verify-$(basename "$file").log" 2>&1 ||
+        fail "osslsigncode verify $(basename "$file")"
+    grep -q "Subject: /CN=Zelvo Throwaway Test Signer" "$results/verify-$(basename "$file").log" ||
+        fail "the signature of $(basename "$file") does not name the certificate"
+done
+printed="$(cd "$work" && wine "$signing/zelvo-update.exe" --version < /dev/null 2> /dev/null | tr -d '\r')"
+[ "$printed" = 2.0.4 ] || fail "the signed zelvo-update.exe printed \"$printed\", not 2.0.4"
 
 echo
 if [ "$failures" -ne 0 ]; then

@@ -1,5 +1,7 @@
 #include "ui/DeviceDiscovery.h"
 
+#include "device/SimulatedChainNotice.h"
+
 namespace
 {
 constexpr int portNameBufferSize = 1024;
@@ -28,9 +30,12 @@ juce::String DeviceDiscovery::speakerText (int numDevices)
     return juce::String (count) + (numDevices == 2 ? " speaker detected" : " speakers detected");
 }
 
-juce::String DeviceDiscovery::connectionText (int numDevices)
+juce::String DeviceDiscovery::connectionText (int numDevices, bool simulated)
 {
-    return numDevices > 0 ? "Connected" : "Not connected";
+    if (numDevices <= 0)
+        return "Not connected";
+
+    return simulated ? SimulatedChainNotice::connectedText : "Connected";
 }
 
 juce::StringArray DeviceDiscovery::readPortNames (int total)
@@ -127,5 +132,6 @@ void DeviceDiscovery::portPicked()
 
 void DeviceDiscovery::showCount()
 {
-    view.showDeviceCount (speakerText (session.numDevices), connectionText (session.numDevices));
+    view.showDeviceCount (speakerText (session.numDevices),
+                          connectionText (session.numDevices, session.device().isSimulated()));
 }

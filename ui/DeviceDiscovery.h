@@ -23,8 +23,8 @@ public:
     /** "{n} speaker(s) detected" for a device count (the controller is not a speaker). */
     static juce::String speakerText (int numDevices);
 
-    /** "Connected" or "Not connected". */
-    static juce::String connectionText (int numDevices);
+    /** "Connected" or "Not connected"; "Connected (simulated chain)" on our simulated library. */
+    static juce::String connectionText (int numDevices, bool simulated = false);
 
     /** The settings key of the remembered port. */
     static constexpr const char* portSettingKey = "COM_PORT";

@@ -1,6 +1,7 @@
 #include "ui/UserInterface.h"
 
 #include "app/shared/AppLogger.h"
+#include "device/SimulatedChainNotice.h"
 #include "report/ReportStarter.h"
 #include "update/UpdateRunner.h"
 
@@ -160,7 +161,12 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
                                 juce::String (revision) + "\n",
                             false);
 
-    aboutTextLabel->setText (aboutText, juce::dontSendNotification);
+    const auto simulated = session.device().isSimulated();
+    aboutTextLabel->setText (juce::String (aboutText) + (simulated ? juce::String ("\n\n") + SimulatedChainNotice::aboutText : ""),
+                             juce::dontSendNotification);
+
+    if (simulated)
+        printToConsole (SimulatedChainNotice::consoleLine);
 
     // After the console was reset, so the reason stays in the pane as well as in the log.
     if (libraryError.isNotEmpty())

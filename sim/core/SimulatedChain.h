@@ -129,12 +129,14 @@ private:
     std::shared_ptr<Impl> impl;
 };
 
-/** The DeviceLibrary seam over an in-process simulated chain (tests). */
+/** The DeviceLibrary seam over an in-process simulated chain (tests). It answers like the
+    maker's library unless told to carry our library's simulated mark. */
 class SimulatedDeviceLibrary final : public DeviceLibrary
 {
 public:
-    explicit SimulatedDeviceLibrary (SimulatedChain& chainToUse)
+    explicit SimulatedDeviceLibrary (SimulatedChain& chainToUse, bool markedSimulated = false)
         : chain (chainToUse)
+        , marked (markedSimulated)
     {
     }
 
@@ -169,8 +171,9 @@ public:
         return chain.uploadLdrPart (h, b, l);
     }
     int uploadLdrEnd (InterfaceHandle h) override { return chain.uploadLdrEnd (h); }
-    bool isSimulated() const override { return true; }
+    bool isSimulated() const override { return marked; }
 
 private:
     SimulatedChain& chain;
+    const bool marked;
 };

@@ -45,12 +45,12 @@ protected:
     /** Runs the command with the virtual clock, no terminal on standard input, and only
         standard output captured unless both are asked for. */
     Result run (const juce::StringArray& arguments, bool bothStreams = true,
-                const juce::String& executable = ZELVO_UPDATE_EXE)
+                const juce::String& executable = ZELVO_UPDATE_EXE, bool virtualClock = true)
     {
         juce::StringArray command { "/usr/bin/env",
                                     "HOME=" + home.getFullPathName(),
                                     "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
-                                    "ZELVO_VIRTUAL_CLOCK=1",
+                                    virtualClock ? "ZELVO_VIRTUAL_CLOCK=1" : "ZELVO_VIRTUAL_CLOCK=",
                                     "/bin/sh",
                                     "-c",
                                     "exec \"$0\" \"$@\" < /dev/null",
@@ -300,6 +300,41 @@ TEST_F (CommandLineFixture, VirtualClockIsRefusedOnALibraryThatIsNotTheSimulated
     EXPECT_EQ (result.exitCode, 2) << result.output;
     EXPECT_TRUE (result.output.contains ("ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only"));
     EXPECT_FALSE (result.output.contains ("Trying Port"));
+}
+
+TEST_F (CommandLineFixture, TheSimulatedLibraryIsNamedFirstAndInTheJson)
+{
+    writeScenario (speakerBehindChain);
+
+    const auto result = run ({ "status" });
+    EXPECT_EQ (result.exitCode, 3) << result.output;
+    EXPECT_TRUE (result.output.startsWith ("Running on the simulated chain\nZelvo Update Tool version 2.0.4\n"))
+        << result.output;
+
+    const auto document = runJson ({ "status" }, 3);
+    EXPECT_TRUE (document["simulated"].isBool() && (bool) document["simulated"]);
+}
+
+TEST_F (CommandLineFixture, OnALibraryWithoutTheSimulatedMarkNothingNamesIt)
+{
+    writeScenario (speakerBehindChain);
+    const auto folder = root.getChildFile ("real");
+    folder.createDirectory();
+    const auto executable = folder.getChildFile ("zelvo-update");
+    ASSERT_TRUE (juce::File (ZELVO_UPDATE_EXE).copyFileTo (executable));
+    executable.setExecutePermission (true);
+    ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
+
+    // The real clock: the virtual one is refused on such a library, and a status check never waits.
+    const auto result = run ({ "status" }, true, executable.getFullPathName(), false);
+    EXPECT_EQ (result.exitCode, 3) << result.output;
+    EXPECT_TRUE (result.output.startsWith ("Zelvo Update Tool version 2.0.4\n")) << result.output;
+    EXPECT_FALSE (result.output.contains ("simulated"));
+
+    const auto json = run ({ "status", "--json" }, false, executable.getFullPathName(), false);
+    const auto document = juce::JSON::parse (json.output);
+    EXPECT_EQ (document["outcome"].toString(), "update-available") << json.output;
+    EXPECT_FALSE (document.hasProperty ("simulated"));
 }
 
 TEST_F (CommandLineFixture, BadUsageEndsWithTwoAndVersionPrintsIt)

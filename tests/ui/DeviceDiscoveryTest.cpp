@@ -43,9 +43,10 @@ public:
 /** One discovery against an in-process simulated chain. */
 struct Rig
 {
-    explicit Rig (const juce::String& scenarioJson, const juce::String& rememberedPort = {})
+    explicit Rig (const juce::String& scenarioJson, const juce::String& rememberedPort = {},
+                  bool markedSimulated = false)
         : chain (Scenario::fromJson (scenarioJson).scenario)
-        , library (chain)
+        , library (chain, markedSimulated)
         , session (ToolSeams{library, clock, console, prompts, jobs, settings})
         , discovery (session, view)
     {
@@ -275,5 +276,23 @@ TEST (DeviceCountTexts, SpeakersExcludeTheController)
     {
         EXPECT_EQ (DeviceDiscovery::speakerText (c.numDevices), c.speakers) << c.numDevices;
         EXPECT_EQ (DeviceDiscovery::connectionText (c.numDevices), c.connection) << c.numDevices;
+    }
+}
+
+TEST (DeviceCountTexts, TheSimulatedLibraryIsNamedOnlyWhileConnected)
+{
+    EXPECT_EQ (DeviceDiscovery::connectionText (0, true), "Not connected");
+    EXPECT_EQ (DeviceDiscovery::connectionText (1, true), "Connected (simulated chain)");
+    EXPECT_EQ (DeviceDiscovery::connectionText (3, false), "Connected");
+}
+
+TEST (DiscoveryOnTheSimulatedLibrary, TheConnectionLabelSaysSoAndOnTheMakersLibraryItDoesNot)
+{
+    for (const auto marked : {true, false})
+    {
+        Rig rig (chainOn (threePorts, "COM3", devices3), "COM3", marked);
+        rig.discovery.detectDevices();
+
+        EXPECT_EQ (rig.view.connectionText, marked ? "Connected (simulated chain)" : "Connected") << marked;
     }
 }

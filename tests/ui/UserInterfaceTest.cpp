@@ -58,9 +58,9 @@ InMemorySettings remembering (const juce::String& port)
 struct PanelRig
 {
     explicit PanelRig (const juce::String& scenarioJson, const juce::String& rememberedPort = "COM3",
-                       const juce::String& libraryError = {})
+                       const juce::String& libraryError = {}, bool markedSimulated = false)
         : chain (Scenario::fromJson (scenarioJson).scenario)
-        , library (chain)
+        , library (chain, markedSimulated)
         , settings (remembering (rememberedPort))
         , panel (std::make_unique<UserInterface> (library, clock, prompts, jobs, settings, libraryError))
     {
@@ -127,6 +127,21 @@ TEST (Panel, StartsInMainWithHiddenConsoleHoldingOnlyTheTwoHeaderLines)
     EXPECT_EQ (rig.text ("consoleEditor"), "Zelvo Update Tool version 2.0.4\nZelvoInterface revision 17\n");
     EXPECT_EQ (rig.text ("versionLabel"), "Version 2.0.4 ZelvoInterface rev 17");
     EXPECT_EQ (rig.child ("logoButton").getName(), "new button");
+}
+
+TEST (Panel, OnTheSimulatedLibraryTheLabelAboutAndConsoleSaySoAndOnTheMakersNothingChanges)
+{
+    for (const auto marked : {true, false})
+    {
+        PanelRig rig (chainWith (3), "COM3", {}, marked);
+        const auto console = rig.text ("consoleEditor");
+        const auto about = rig.text ("aboutTextLabel");
+
+        EXPECT_EQ (rig.text ("connectedLabel"), marked ? "Connected (simulated chain)" : "Connected");
+        EXPECT_EQ (console.contains ("Running on the simulated chain\n"), marked) << console;
+        EXPECT_TRUE (about.startsWith ("Zelvo Audio Ltd.\n"));
+        EXPECT_EQ (about.contains ("Running on the simulated chain: the devices shown are a demo"), marked) << about;
+    }
 }
 
 TEST (Panel, EachViewShowsItsOwnChildren)

@@ -1,0 +1,16 @@
+#pragma once
+
+/** What the tool says wherever the user looks when the loaded device library is our simulated
+    one (`DeviceLibrary::isSimulated`), so a demo chain is never taken for the user's own. */
+namespace SimulatedChainNotice
+{
+/** The console and log line, also the first line of every zelvo-update run on it. */
+constexpr const char* consoleLine = "Running on the simulated chain";
+
+/** The connection label while the simulated chain answers. */
+constexpr const char* connectedText = "Connected (simulated chain)";
+
+/** Added to the About view. */
+constexpr const char* aboutText =
+    "Running on the simulated chain: the devices shown are a demo, not loudspeakers on this computer.";
+} // namespace SimulatedChainNotice
