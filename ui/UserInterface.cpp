@@ -162,7 +162,8 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
                             false);
 
     const auto simulated = session.device().isSimulated();
-    aboutTextLabel->setText (juce::String (aboutText) + (simulated ? juce::String ("\n\n") + SimulatedChainNotice::aboutText : ""),
+    aboutTextLabel->setText (juce::String (aboutText) +
+                                 (simulated ? juce::String ("\n\n") + SimulatedChainNotice::aboutText : ""),
                              juce::dontSendNotification);
 
     if (simulated)

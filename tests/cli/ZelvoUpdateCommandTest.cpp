@@ -306,12 +306,12 @@ TEST_F (CommandLineFixture, TheSimulatedLibraryIsNamedFirstAndInTheJson)
 {
     writeScenario (speakerBehindChain);
 
-    const auto result = run ({ "status" });
+    const auto result = run ({"status"});
     EXPECT_EQ (result.exitCode, 3) << result.output;
     EXPECT_TRUE (result.output.startsWith ("Running on the simulated chain\nZelvo Update Tool version 2.0.4\n"))
         << result.output;
 
-    const auto document = runJson ({ "status" }, 3);
+    const auto document = runJson ({"status"}, 3);
     EXPECT_TRUE (document["simulated"].isBool() && (bool) document["simulated"]);
 }
 
@@ -326,12 +326,12 @@ TEST_F (CommandLineFixture, OnALibraryWithoutTheSimulatedMarkNothingNamesIt)
     ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
 
     // The real clock: the virtual one is refused on such a library, and a status check never waits.
-    const auto result = run ({ "status" }, true, executable.getFullPathName(), false);
+    const auto result = run ({"status"}, true, executable.getFullPathName(), false);
     EXPECT_EQ (result.exitCode, 3) << result.output;
     EXPECT_TRUE (result.output.startsWith ("Zelvo Update Tool version 2.0.4\n")) << result.output;
     EXPECT_FALSE (result.output.contains ("simulated"));
 
-    const auto json = run ({ "status", "--json" }, false, executable.getFullPathName(), false);
+    const auto json = run ({"status", "--json"}, false, executable.getFullPathName(), false);
     const auto document = juce::JSON::parse (json.output);
     EXPECT_EQ (document["outcome"].toString(), "update-available") << json.output;
     EXPECT_FALSE (document.hasProperty ("simulated"));
