@@ -123,8 +123,10 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 add_docs "$main" zelvo-update-tool
+# The framework opens the X11 libraries at run time, where dpkg-shlibdeps cannot see them.
+x11_depends="libx11-6, libxcursor1, libxext6, libxinerama1, libxrandr2, libxrender1"
 write_control "$main" zelvo-update-tool \
-    "$(shared_library_depends "$main/$libdir/Zelvo Update Tool" "$main/$libdir/zelvo-update")" \
+    "$(shared_library_depends "$main/$libdir/Zelvo Update Tool" "$main/$libdir/zelvo-update"), $x11_depends" \
     "firmware updater for Zelvo active loudspeakers" \
     "The Zelvo Update Tool keeps a chain of Zelvo active loudspeakers up to date: it finds the serial port the chain hangs on, reads every processor's firmware version, brings each one that is behind up to the firmware built into the tool and verifies the result. It also uploads single firmware files by hand and sends a system report to Zelvo Audio's support team. The command zelvo-update does the same from a terminal or a script. The device library of Zelvo Audio (libZelvoInterface.so) goes into /usr/lib/zelvo-update-tool; for a demonstration without loudspeakers install zelvo-update-tool-demo."
 build_deb "$main" zelvo-update-tool

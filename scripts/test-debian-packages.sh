@@ -96,7 +96,7 @@ cat "$work/status-demo.log"
 [ "$code" = 3 ] || fail "status on the demo chain ended with $code, not 3"
 [ "$(head -n 1 "$work/status-demo.log")" = "Running on the simulated chain" ] ||
     fail "status on the demo chain did not say first that it is simulated"
-grep -q "^Running on the simulated chain$" "$home/.config/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt" ||
+tr -d '\r' < "$home/.config/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt" | grep -q " Running on the simulated chain$" ||
     fail "the log in the user's folder lacks the simulated line"
 written="$(find /usr/lib/zelvo-update-tool -newer "$work/demo-files.txt")"
 [ -z "$written" ] || fail "a run wrote into the package's folder: $written"
