@@ -56,7 +56,7 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     expected.addArray ({"Trying Port: ", "No Zelvo Devices found on ", "Trying Port: COM1",
                         "No Zelvo Devices found on COM1", "Trying Port: COM3", "No Zelvo Devices found on COM3",
                         "Trying Port: COM4", "numDevices found on COM port: 2", "Selected COM port: COM4",
-                        "~UserInterface"});
+                        "Running on the simulated chain", "~UserInterface"});
     EXPECT_EQ (loggedLines (log).joinIntoString ("\n"), expected.joinIntoString ("\n"));
 
     EXPECT_TRUE (home.toolFolder().getChildFile ("Zelvo Update Tool.settings").existsAsFile());
