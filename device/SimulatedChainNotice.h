@@ -11,6 +11,5 @@ constexpr const char* consoleLine = "Running on the simulated chain";
 constexpr const char* connectedText = "Connected (simulated chain)";
 
 /** Added to the About view. */
-constexpr const char* aboutText =
-    "Running on the simulated chain: the devices shown are a demo, not loudspeakers on this computer.";
+constexpr const char* aboutText = "Running on the simulated chain: a demo, not your loudspeakers.";
 } // namespace SimulatedChainNotice

@@ -140,7 +140,7 @@ TEST (Panel, OnTheSimulatedLibraryTheLabelAboutAndConsoleSaySoAndOnTheMakersNoth
         EXPECT_EQ (rig.text ("connectedLabel"), marked ? "Connected (simulated chain)" : "Connected");
         EXPECT_EQ (console.contains ("Running on the simulated chain\n"), marked) << console;
         EXPECT_TRUE (about.startsWith ("Zelvo Audio Ltd.\n"));
-        EXPECT_EQ (about.contains ("Running on the simulated chain: the devices shown are a demo"), marked) << about;
+        EXPECT_EQ (about.contains ("Running on the simulated chain: a demo, not your loudspeakers."), marked) << about;
     }
 }
 
