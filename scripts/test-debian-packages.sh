@@ -91,7 +91,8 @@ apt_install "$demo_deb" || fail "apt-get could not install $(basename "$demo_deb
 dpkg -L zelvo-update-tool-demo > "$work/demo-files.txt"
 
 code=0
-as_user zelvo-update status < /dev/null > "$work/status-demo.log" 2>&1 || code=$?
+# The virtual clock (honoured only on the simulated chain) counts the power-up pause instead of making it.
+as_user ZELVO_VIRTUAL_CLOCK=1 zelvo-update status < /dev/null > "$work/status-demo.log" 2>&1 || code=$?
 cat "$work/status-demo.log"
 [ "$code" = 3 ] || fail "status on the demo chain ended with $code, not 3"
 [ "$(head -n 1 "$work/status-demo.log")" = "Running on the simulated chain" ] ||

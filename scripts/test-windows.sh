@@ -260,10 +260,11 @@ msiexec_quiet() {
     (cd "$work" && timeout 300 wine msiexec "$@" /qn < /dev/null >> "$results/msiexec.log" 2>&1) || code=$?
     [ "$code" = 0 ] || fail "msiexec $* ended with $code"
 }
-# Exit code of the installed zelvo-update.exe on whatever library lies beside it.
+# Exit code of the installed zelvo-update.exe on whatever library lies beside it (the virtual
+# clock counts the power-up pause on the demo chain instead of making it).
 run_installed() {
     local exe="$1" name="$2" code=0
-    (cd "$work" && timeout 300 wine "$exe" status < /dev/null > "$results/$name.log" 2>&1) || code=$?
+    (cd "$work" && ZELVO_VIRTUAL_CLOCK=1 timeout 300 wine "$exe" status < /dev/null > "$results/$name.log" 2>&1) || code=$?
     echo "$code"
 }
 shortcut() { find "$WINEPREFIX/drive_c" -name "$1.lnk" -path '*Start Menu/Programs*' | head -n 1; }

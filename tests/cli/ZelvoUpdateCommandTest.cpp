@@ -317,7 +317,8 @@ TEST_F (CommandLineFixture, TheSimulatedLibraryIsNamedFirstAndInTheJson)
 
 TEST_F (CommandLineFixture, OnALibraryWithoutTheSimulatedMarkNothingNamesIt)
 {
-    writeScenario (speakerBehindChain);
+    // Speakers already on: the power-up pause, the one wait of a status check, is not made.
+    writeScenario (speakerBehindChain + R"(, "speakersPowered": true)");
     const auto folder = root.getChildFile ("real");
     folder.createDirectory();
     const auto executable = folder.getChildFile ("zelvo-update");
@@ -325,7 +326,7 @@ TEST_F (CommandLineFixture, OnALibraryWithoutTheSimulatedMarkNothingNamesIt)
     executable.setExecutePermission (true);
     ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
 
-    // The real clock: the virtual one is refused on such a library, and a status check never waits.
+    // The real clock: the virtual one is refused on such a library.
     const auto result = run ({"status"}, true, executable.getFullPathName(), false);
     EXPECT_EQ (result.exitCode, 3) << result.output;
     EXPECT_TRUE (result.output.startsWith ("Zelvo Update Tool version 2.0.4\n")) << result.output;
