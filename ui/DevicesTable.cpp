@@ -13,7 +13,7 @@ DevicesTable::DevicesTable (const DevicesModel& modelToShow)
     , model (modelToShow)
 {
     setComponentID ("devicesTable");
-    setModel (this);
+    setModel (&rows);
     setRowHeight (20);
     setHeaderHeight (22);
     setColour (juce::ListBox::backgroundColourId, juce::Colours::white);
@@ -42,9 +42,14 @@ void DevicesTable::refresh()
     repaint();
 }
 
-int DevicesTable::getNumRows()
+int DevicesTable::Rows::getNumRows()
 {
-    return (int) model.rows().size();
+    return (int) table.model.rows().size();
+}
+
+bool DevicesTable::isDeviceRow (int rowNumber) const
+{
+    return rowNumber >= 0 && rowNumber < (int) model.rows().size() && model.rows()[(size_t) rowNumber].isDevice;
 }
 
 juce::String DevicesTable::cellText (int rowNumber, int columnId) const
@@ -67,19 +72,17 @@ juce::String DevicesTable::cellText (int rowNumber, int columnId) const
     }
 }
 
-void DevicesTable::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool)
+void DevicesTable::Rows::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool)
 {
-    const auto isDevice = rowNumber < (int) model.rows().size() && model.rows()[(size_t) rowNumber].isDevice;
-    g.fillAll (isDevice ? deviceRowGrey : juce::Colours::white);
+    g.fillAll (table.isDeviceRow (rowNumber) ? deviceRowGrey : juce::Colours::white);
     g.setColour (gridGrey);
     g.drawHorizontalLine (height - 1, 0.0f, (float) width);
 }
 
-void DevicesTable::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+void DevicesTable::Rows::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
 {
-    const auto isDevice = rowNumber < (int) model.rows().size() && model.rows()[(size_t) rowNumber].isDevice;
     g.setColour (juce::Colours::black);
-    g.setFont (juce::Font (fontHeight, isDevice ? juce::Font::bold : juce::Font::plain));
-    g.drawFittedText (cellText (rowNumber, columnId), 4, 0, width - 6, height, juce::Justification::centredLeft, 1,
+    g.setFont (juce::Font (fontHeight, table.isDeviceRow (rowNumber) ? juce::Font::bold : juce::Font::plain));
+    g.drawFittedText (table.cellText (rowNumber, columnId), 4, 0, width - 6, height, juce::Justification::centredLeft, 1,
                       0.9f);
 }

@@ -7,8 +7,7 @@
 /** The Devices view's table: one line per device (bold, on grey) and one per processor under
     it, in the panel's black-on-white labels and the menu's light grey. Only draws the model's
     rows; reading them is the model's. */
-class DevicesTable final : public juce::TableListBox,
-                           private juce::TableListBoxModel
+class DevicesTable final : public juce::TableListBox
 {
 public:
     explicit DevicesTable (const DevicesModel& model);
@@ -32,9 +31,22 @@ public:
     };
 
 private:
-    int getNumRows() override;
-    void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
-    void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;
+    /** Hands the rows to the table and paints them. */
+    class Rows final : public juce::TableListBoxModel
+    {
+    public:
+        explicit Rows (const DevicesTable& tableToPaint) : table (tableToPaint) {}
+
+        int getNumRows() override;
+        void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+        void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;
+
+    private:
+        const DevicesTable& table;
+    };
+
+    bool isDeviceRow (int row) const;
 
     const DevicesModel& model;
+    Rows rows { *this };
 };

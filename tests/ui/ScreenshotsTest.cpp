@@ -40,11 +40,9 @@ void saveProgressWindow (const juce::String& title, const juce::String& status, 
     auto* alert = window.getAlertWindow();
     alert->setMessage (status);
 
-    // The bar takes the value on its timer; let it run once.
-    for (auto* child : alert->getChildren())
-        if (auto* bar = dynamic_cast<juce::ProgressBar*> (child))
-            for (int tick = 0; tick < 40; ++tick)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    // The bar takes the value on its timer, which runs while the window is shown.
+    alert->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
 
     saveComponent (*alert, file);
 }
@@ -98,5 +96,13 @@ TEST (Screenshots, OfTheMainViewDevicesAndEveryProgressWindow)
     saveProgressWindow ("Searching for devices", {}, 0.8, folder.getChildFile ("pause-search.png"));
     saveProgressWindow ("Reading the devices", "Reading the firmware versions of every device", -1.0,
                         folder.getChildFile ("progress-devices-read.png"));
+    std::unique_ptr<juce::AlertWindow> confirmation (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        "Zelvo Update Tool",
+        "Starting update.\n\n\t\t\tPlease wait for the program to finish and do not unplug any cables or touch any "
+        "controls.\n\n\t\t\tZelvo Deck settings might be overwritten during the update so please write them down "
+        "for your reference.",
+        "OK", "Cancel", {}, juce::MessageBoxIconType::WarningIcon, 2, nullptr));
+    saveComponent (*confirmation, folder.getChildFile ("confirmation.png"));
+
     saveProgressWindow ("Creating Report", {}, 0.5, folder.getChildFile ("progress-report.png"));
 }
