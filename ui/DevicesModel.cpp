@@ -33,6 +33,7 @@ void DevicesModel::read()
 
     // The readout and decisions come in chain order; a device line goes before each position's first.
     int lastPosition = -1;
+    juce::String deviceModel;
 
     for (const auto& [position, decision] : status.decisions)
     {
@@ -41,7 +42,7 @@ void DevicesModel::read()
 
         if (position != lastPosition)
         {
-            juce::String deviceModel, ignored;
+            juce::String ignored;
             componentNames (position == 0 ? ControllerApp : PicApp, deviceModel, ignored);
             addDevice (position, deviceModel);
             lastPosition = position;
@@ -50,7 +51,7 @@ void DevicesModel::read()
         // The bass module's processor keeps its own model name: "LMX PIC app".
         DeviceRow row;
         row.position = position;
-        row.name = model == lines.back().name ? part : model.fromLastOccurrenceOf (" ", false, false) + " " + part;
+        row.name = model == deviceModel ? part : model.fromLastOccurrenceOf (" ", false, false) + " " + part;
         row.version = decision.current.toText();
         row.builtIn = decision.target.toText();
         row.decision = decisionText (position, decision);

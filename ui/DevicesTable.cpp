@@ -20,19 +20,19 @@ DevicesTable::DevicesTable (const DevicesModel& modelToShow)
     setColour (juce::ListBox::outlineColourId, gridGrey);
     setOutlineThickness (1);
 
-    auto& header = getHeader();
-    const auto flags = juce::TableHeaderComponent::visible;
-    header.addColumn (TRANS ("Pos"), positionColumn, 32, 32, 32, flags);
-    header.addColumn (TRANS ("Device"), nameColumn, 128, 60, 200, flags);
-    header.addColumn (TRANS ("Serial"), serialColumn, 56, 40, 100, flags);
-    header.addColumn (TRANS ("Word"), wordColumn, 48, 40, 80, flags);
-    header.addColumn (TRANS ("Version"), versionColumn, 58, 40, 80, flags);
-    header.addColumn (TRANS ("Built-in"), builtInColumn, 58, 40, 80, flags);
-    header.addColumn (TRANS ("What the update does"), decisionColumn, 178, 80, 300, flags);
-    header.setColour (juce::TableHeaderComponent::backgroundColourId, headerGrey);
-    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colours::black);
-    header.setColour (juce::TableHeaderComponent::outlineColourId, gridGrey);
-    header.setStretchToFitActive (true);
+    auto& columns = getHeader();
+    const auto shown = juce::TableHeaderComponent::visible;
+    columns.addColumn (TRANS ("Pos"), positionColumn, 32, 32, 32, shown);
+    columns.addColumn (TRANS ("Device"), nameColumn, 128, 60, 200, shown);
+    columns.addColumn (TRANS ("Serial"), serialColumn, 56, 40, 100, shown);
+    columns.addColumn (TRANS ("Word"), wordColumn, 48, 40, 80, shown);
+    columns.addColumn (TRANS ("Version"), versionColumn, 58, 40, 80, shown);
+    columns.addColumn (TRANS ("Built-in"), builtInColumn, 58, 40, 80, shown);
+    columns.addColumn (TRANS ("What the update does"), decisionColumn, 178, 80, 300, shown);
+    columns.setColour (juce::TableHeaderComponent::backgroundColourId, headerGrey);
+    columns.setColour (juce::TableHeaderComponent::textColourId, juce::Colours::black);
+    columns.setColour (juce::TableHeaderComponent::outlineColourId, gridGrey);
+    columns.setStretchToFitActive (true);
     getViewport()->setScrollBarsShown (true, false);
 }
 

@@ -125,7 +125,7 @@ TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
 
     SimulatedChain chain (Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
         "speakersPowered": true, "devices": [
-        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "2.7", "serialNumber": 1001 },
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
         { "deviceId": 3, "appVersion": "4.8", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
           "serialNumber": 2001 } ] })")
                               .scenario);
@@ -250,14 +250,14 @@ TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
                                                                   "COM1 update off report off",
                                                                   "COM3 update on report on",
                                                                   "Zelvo Deck  ",
-                                                                  "Main Application v2.7 up to date",
+                                                                  "Main Application v3.9 up to date",
                                                                   "Zelvo Sola  ",
                                                                   "PIC app v4.8 will be updated to v4.9",
                                                                   "DSP Bootloader v1.2 up to date",
                                                                   "DSP Application v5.2 up to date",
                                                                   "after the update",
                                                                   "Zelvo Deck  ",
-                                                                  "Main Application v2.7 up to date",
+                                                                  "Main Application v3.9 up to date",
                                                                   "Zelvo Sola  ",
                                                                   "PIC app v4.9 up to date",
                                                                   "DSP Bootloader v1.2 up to date",

@@ -44,7 +44,7 @@ TEST (DevicesModel, ListsEveryDeviceAndProcessorWithTheStatusPlan)
     EXPECT_EQ (tableLines (model).joinIntoString ("\n"),
                juce::StringArray ({
                                       "0 | Zelvo Deck | 1001 | 0x05 |  |  | ",
-                                      " | Main Application |  |  | v2.5 | v2.7 | will be updated to v2.7",
+                                      " | Main Application |  |  | v2.5 | v3.9 | will be updated to v3.9",
                                       "1 | Zelvo Sola | 2001 | 0x04 |  |  | ",
                                       " | PIC app |  |  | v4.9 | v4.9 | up to date",
                                       " | DSP Bootloader |  |  | v1.2 | v1.2 | up to date",
@@ -79,7 +79,7 @@ TEST (DevicesModel, TheControllerForcedByItsDeviceIdSaysWhy)
 TEST (DevicesModel, AReadoutThatFailsKeepsWhatWasReadAndSaysWhy)
 {
     SimulatedSession rig (scenarioWith (R"([
-        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "2.7", "serialNumber": 1001 },
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
         { "deviceId": 3, "appVersion": "4.9", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2" }
     ])",
                                        R"([{ "call": "RefreshData", "nth": 2, "result": 1 }])", true));

@@ -10,6 +10,21 @@
 
 namespace
 {
+/** Runs each job on the calling thread: the panel's console takes the message thread's lock. */
+class InlineJobRunner final : public JobRunner
+{
+public:
+    void runJob (const juce::String&, Job& job) override
+    {
+        struct Ignored final : JobProgress
+        {
+            void setProgress (double) override {}
+        } progress;
+
+        job.run (progress);
+    }
+};
+
 /** A job whose window is drawn, never run. */
 class IdleJob final : public Job
 {
@@ -40,9 +55,8 @@ void saveProgressWindow (const juce::String& title, const juce::String& status, 
     auto* alert = window.getAlertWindow();
     alert->setMessage (status);
 
-    // The bar takes the value on its timer, which runs while the window is shown.
-    alert->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+    // The bar takes the value on its own timer.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
     saveComponent (*alert, file);
 }
@@ -69,7 +83,7 @@ TEST (Screenshots, OfTheMainViewDevicesAndEveryProgressWindow)
     SimulatedDeviceLibrary library (chain);
     VirtualClock clock;
     RecordingPrompts prompts;
-    ThreadJobRunner jobs;
+    InlineJobRunner jobs;
     InMemorySettings settings;
     settings.values["COM_PORT"] = "COM3";
 

@@ -441,14 +441,14 @@ TEST (Panel, TheDevicesViewReadsTheChainBehindAProgressWindowAndAnyKeyReturns)
     EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Devices);
     EXPECT_EQ (rig.jobs.titles, juce::StringArray{"Reading the devices"});
     const auto& rows = rig.panel->getDevicesModel().rows();
-    ASSERT_EQ (rows.size(), 9u) << "a controller with one processor, two loudspeakers with three";
+    ASSERT_EQ (rows.size(), 10u) << "a line per device, the controller's processor, the loudspeakers' three";
     EXPECT_EQ (rows[0].name, "Zelvo Deck");
     EXPECT_EQ (rows[3].decision, "will be updated to v4.9");
     EXPECT_EQ (rig.text ("devicesNoteLabel"), "");
 
     auto* table = dynamic_cast<juce::TableListBox*> (&rig.child ("devicesTable"));
     ASSERT_NE (table, nullptr);
-    EXPECT_EQ (table->getNumRows(), 9);
+    EXPECT_EQ (table->getNumRows(), 10);
     EXPECT_FALSE (table->getWantsKeyboardFocus()) << "keys go to the panel, which returns to Main";
 
     rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
@@ -505,9 +505,10 @@ TEST (Panel, AControllerUpdateShowsEveryPauseAndKeepsTheButtonsOffUntilItEnds)
 
     rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
-    EXPECT_EQ (rig.jobs.titles, juce::StringArray ({"Step (1/2) \nZelvo Deck (0) updating Main Application to v2.7",
+    EXPECT_EQ (rig.jobs.titles.joinIntoString ("|"), juce::StringArray ({"Step (1/2) \nZelvo Deck (0) updating Main Application to v3.9",
                                                      "Waiting for Zelvo Deck to restart", "Waiting for Zelvo Deck reboot",
-                                                     "Searching for devices", "Turning on the speakers"}));
+                                                     "Searching for devices", "Turning on the speakers"})
+                                                       .joinIntoString ("|"));
     EXPECT_FALSE (buttonsOnDuringUpdate) << "the rediscovery inside the update enabled them";
     EXPECT_TRUE (rig.child ("updateButton").isEnabled());
     EXPECT_TRUE (rig.child ("sendReportButton").isEnabled());
