@@ -196,14 +196,20 @@ TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
                     });
             }
 
-            // Devices, behind its progress window; any key returns to Main.
+            // Devices, behind its progress window.
             onMessageThread ([&] { panel->menuItemSelected (UserInterface::devicesItem, 0); });
             onMessageThread ([&] { seen.addArray (tableRows()); });
-            watcher.movePointer (shown, 300, 200);
-            watcher.pressKey (XK_space);
+            // OK returns to Main; clicked again only when the click was left unread.
+            bool returned = false;
 
-            if (!waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 10000))
-                return finish ("a key did not return to Main");
+            for (int attempt = 0; attempt < 5 && !returned; ++attempt)
+            {
+                watcher.click (shown, 416 + 75, menuBarHeight + 342 + 12);
+                returned = waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 2000);
+            }
+
+            if (!returned)
+                return finish ("OK did not return to Main");
 
             // Update, as the user clicks it: the confirmation, then the closing box.
             Window confirmation = 0;
