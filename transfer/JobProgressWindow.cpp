@@ -3,7 +3,10 @@
 class JobProgressWindow::Progress final : public JobProgress
 {
 public:
-    explicit Progress (JobProgressWindow& windowToUpdate) : window (windowToUpdate) {}
+    explicit Progress (JobProgressWindow& windowToUpdate)
+        : window (windowToUpdate)
+    {
+    }
 
     void setProgress (double newProgress) override { window.setProgress (newProgress); }
 

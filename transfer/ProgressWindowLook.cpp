@@ -15,8 +15,8 @@ ProgressWindowLook::ProgressWindowLook()
     setColour (juce::ProgressBar::foregroundColourId, fillColour);
 }
 
-void ProgressWindowLook::drawProgressBar (juce::Graphics& g, juce::ProgressBar&, int width, int height,
-                                          double progress, const juce::String& textToShow)
+void ProgressWindowLook::drawProgressBar (juce::Graphics& g, juce::ProgressBar&, int width, int height, double progress,
+                                          const juce::String& textToShow)
 {
     const auto track = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height).reduced (0.5f);
     const auto corner = (float) height * 0.25f;

@@ -4,7 +4,10 @@
 #include "update/ChainStatus.h"
 #include "update/FirmwareCatalogue.h"
 
-DevicesModel::DevicesModel (ChainSession& sessionToUse) : session (sessionToUse) {}
+DevicesModel::DevicesModel (ChainSession& sessionToUse)
+    : session (sessionToUse)
+{
+}
 
 juce::String DevicesModel::decisionText (int position, const ComponentDecision& decision)
 {

@@ -7,7 +7,10 @@
 class DevicesReadJob final : public Job
 {
 public:
-    explicit DevicesReadJob (DevicesModel& modelToFill) : model (modelToFill) {}
+    explicit DevicesReadJob (DevicesModel& modelToFill)
+        : model (modelToFill)
+    {
+    }
 
     void run (JobProgress& progress) override
     {

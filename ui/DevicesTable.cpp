@@ -61,14 +61,22 @@ juce::String DevicesTable::cellText (int rowNumber, int columnId) const
 
     switch (columnId)
     {
-        case positionColumn: return row.isDevice ? juce::String (row.position) : juce::String();
-        case nameColumn:     return row.isDevice ? row.name : "   " + row.name;
-        case serialColumn:   return row.serial;
-        case wordColumn:     return row.deviceWord;
-        case versionColumn:  return row.version;
-        case builtInColumn:  return row.builtIn;
-        case decisionColumn: return row.decision;
-        default:             return {};
+        case positionColumn:
+            return row.isDevice ? juce::String (row.position) : juce::String();
+        case nameColumn:
+            return row.isDevice ? row.name : "   " + row.name;
+        case serialColumn:
+            return row.serial;
+        case wordColumn:
+            return row.deviceWord;
+        case versionColumn:
+            return row.version;
+        case builtInColumn:
+            return row.builtIn;
+        case decisionColumn:
+            return row.decision;
+        default:
+            return {};
     }
 }
 
@@ -83,6 +91,6 @@ void DevicesTable::Rows::paintCell (juce::Graphics& g, int rowNumber, int column
 {
     g.setColour (juce::Colours::black);
     g.setFont (juce::Font (fontHeight, table.isDeviceRow (rowNumber) ? juce::Font::bold : juce::Font::plain));
-    g.drawFittedText (table.cellText (rowNumber, columnId), 4, 0, width - 6, height, juce::Justification::centredLeft, 1,
-                      0.9f);
+    g.drawFittedText (table.cellText (rowNumber, columnId), 4, 0, width - 6, height, juce::Justification::centredLeft,
+                      1, 0.9f);
 }

@@ -35,7 +35,10 @@ private:
     class Rows final : public juce::TableListBoxModel
     {
     public:
-        explicit Rows (const DevicesTable& tableToPaint) : table (tableToPaint) {}
+        explicit Rows (const DevicesTable& tableToPaint)
+            : table (tableToPaint)
+        {
+        }
 
         int getNumRows() override;
         void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
@@ -48,5 +51,5 @@ private:
     bool isDeviceRow (int row) const;
 
     const DevicesModel& model;
-    Rows rows { *this };
+    Rows rows{*this};
 };

@@ -269,7 +269,7 @@ TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
                                                                   "DSP Bootloader v1.2 up to date",
                                                                   "DSP Application v5.2 up to date",
                                                               })
-                                                   .joinIntoString ("\n"));
+                                               .joinIntoString ("\n"));
 
     window.setMenuBar (nullptr);
 }

@@ -1,5 +1,5 @@
-#include "tests/update/SimulatedSession.h"
 #include "ui/DevicesModel.h"
+#include "tests/update/SimulatedSession.h"
 #include "ui/DevicesTable.h"
 
 namespace
@@ -36,7 +36,7 @@ TEST (DevicesModel, ListsEveryDeviceAndProcessorWithTheStatusPlan)
         { "deviceId": 3, "appVersion": "5.0", "dspBootloaderVersion": "1.3", "dspAppVersion": "6.0",
           "serialNumber": 2003 }
     ])",
-                                       "[]", true));
+                                        "[]", true));
     DevicesModel model (rig.session);
 
     model.read();
@@ -82,7 +82,7 @@ TEST (DevicesModel, AReadoutThatFailsKeepsWhatWasReadAndSaysWhy)
         { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
         { "deviceId": 3, "appVersion": "4.9", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2" }
     ])",
-                                       R"([{ "call": "RefreshData", "nth": 2, "result": 1 }])", true));
+                                        R"([{ "call": "RefreshData", "nth": 2, "result": 1 }])", true));
     DevicesModel model (rig.session);
 
     model.read();

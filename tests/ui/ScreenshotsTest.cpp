@@ -98,15 +98,17 @@ TEST (Screenshots, OfTheMainViewDevicesAndEveryProgressWindow)
     panel.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
     saveComponent (panel, folder.getChildFile ("manual-update-with-console.png"));
 
-    saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9", "Waiting for the PIC bootloader to start",
-                        -1.0, folder.getChildFile ("progress-hex-waiting.png"));
+    saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9",
+                        "Waiting for the PIC bootloader to start", -1.0,
+                        folder.getChildFile ("progress-hex-waiting.png"));
     saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9", "Sending the image", 0.42,
                         folder.getChildFile ("progress-hex.png"));
     saveProgressWindow ("Step (1/3) \nZelvo Deck (0) updating Main Application to v2.7", {}, 0.67,
                         folder.getChildFile ("progress-ldr.png"));
     saveProgressWindow ("Waiting for Zelvo Sola reboot", {}, 0.3, folder.getChildFile ("progress-reboot.png"));
     saveProgressWindow ("Turning on the speakers", {}, 0.55, folder.getChildFile ("pause-power-up.png"));
-    saveProgressWindow ("Waiting for Zelvo Deck to restart", {}, 0.25, folder.getChildFile ("pause-controller-restart.png"));
+    saveProgressWindow ("Waiting for Zelvo Deck to restart", {}, 0.25,
+                        folder.getChildFile ("pause-controller-restart.png"));
     saveProgressWindow ("Searching for devices", {}, 0.8, folder.getChildFile ("pause-search.png"));
     saveProgressWindow ("Reading the devices", "Reading the firmware versions of every device", -1.0,
                         folder.getChildFile ("progress-devices-read.png"));
