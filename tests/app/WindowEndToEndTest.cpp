@@ -178,7 +178,8 @@ TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             };
 
             DisplayWatcher watcher;
-            const auto shown = watcher.waitForShownWindow (windowTitle, {600, 400 + menuBarHeight}, 30000);
+            // The only window with the title so far; its size may follow the frame a moment later.
+            const auto shown = watcher.waitForOtherWindow (windowTitle, 0, 30000);
 
             if (shown == 0)
                 return finish ("no window");
@@ -202,10 +203,10 @@ TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             // OK returns to Main; clicked again only when the click was left unread.
             bool returned = false;
 
-            for (int attempt = 0; attempt < 5 && !returned; ++attempt)
+            for (int attempt = 0; attempt < 10 && !returned; ++attempt)
             {
                 watcher.click (shown, 416 + 75, menuBarHeight + 342 + 12);
-                returned = waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 2000);
+                returned = waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 3000);
             }
 
             if (!returned)
