@@ -8,6 +8,9 @@ class JobProgress
 public:
     virtual ~JobProgress() = default;
     virtual void setProgress (double newProgress) = 0;
+
+    /** A line saying what the job does or waits for right now; empty for none. */
+    virtual void setStatus (const juce::String&) {}
 };
 
 enum class JobKind
@@ -15,7 +18,9 @@ enum class JobKind
     hexUpload,
     ldrUpload,
     rebootWait,
-    report
+    report,
+    pause,       ///< a wait the sequence makes between device calls
+    chainReadout ///< reading every device's versions for the Devices view
 };
 
 /** A long piece of work that runs on a worker thread while the caller waits. */
@@ -51,4 +56,7 @@ public:
 protected:
     /** Called on the worker thread whenever the job reports progress. */
     virtual void progressChanged (double) {}
+
+    /** Called on the worker thread whenever the job changes its status line. */
+    virtual void statusChanged (const juce::String&) {}
 };

@@ -47,6 +47,19 @@ public:
     /** Finds the chain again (discovery); set by the front end that owns the discovery. */
     std::function<void()> detectDevices = [] {};
 
+    /** Shows a pause the sequence makes while it lasts (the window: a progress window titled
+        with what it waits for); unset, the pause is a plain wait on the clock. */
+    std::function<void (int milliseconds, const juce::String& waitingFor)> showPause;
+
+    /** A pause of the sequence: the same wait on the clock, shown to the user where there is a window. */
+    void pause (int milliseconds, const juce::String& waitingFor) const
+    {
+        if (showPause)
+            showPause (milliseconds, waitingFor);
+        else
+            seams.clock.waitMs (milliseconds);
+    }
+
     DeviceLibrary& device() const noexcept { return seams.device; }
     Clock& clock() const noexcept { return seams.clock; }
 

@@ -49,7 +49,7 @@ int powerUpSpeakers (ChainSession& session, int device)
 
     session.printToConsole ("Speakers are off, turning on now");
     library.setPower (session.handle, 0, 1);
-    session.clock().waitMs (powerUpWaitMs);
+    session.pause (powerUpWaitMs, "Turning on the speakers");
 
     if (library.getPowerStatus (session.handle) != 0)
     {

@@ -81,7 +81,10 @@ void HexUploadJob::run (JobProgress& progress)
     }
     else
     {
+        // The PIC's bootloader takes its time to start; the window says so instead of "0%".
+        progress.setStatus ("Waiting for the PIC bootloader to start");
         session.clock().waitMs (picStartDelayMs);
+        progress.setStatus ("Sending the image");
     }
 
     bool partFailed = false;

@@ -3,9 +3,21 @@
 class JobProgressWindow::Progress final : public JobProgress
 {
 public:
-    explicit Progress (JobProgressWindow& windowToUpdate) : window (windowToUpdate) {}
+    explicit Progress (JobProgressWindow& windowToUpdate)
+        : window (windowToUpdate)
+    {
+    }
 
     void setProgress (double newProgress) override { window.setProgress (newProgress); }
+
+    void setStatus (const juce::String& status) override
+    {
+        window.setStatusMessage (status);
+
+        // Until the job reports how far it has come, the bar moves without a number instead of
+        // standing at a bare "0%".
+        window.setProgress (-1.0);
+    }
 
 private:
     JobProgressWindow& window;
@@ -15,9 +27,16 @@ JobProgressWindow::JobProgressWindow (const juce::String& title, Job& jobToRun)
     : ThreadWithProgressWindow (title, true, false, 15000)
     , job (jobToRun)
 {
+    if (auto* alert = getAlertWindow())
+        alert->setLookAndFeel (&look);
 }
 
-JobProgressWindow::~JobProgressWindow() = default;
+JobProgressWindow::~JobProgressWindow()
+{
+    // The base deletes the alert window after this class's look is gone.
+    if (auto* alert = getAlertWindow())
+        alert->setLookAndFeel (nullptr);
+}
 
 void JobProgressWindow::run()
 {

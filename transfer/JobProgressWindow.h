@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/Job.h"
+#include "transfer/ProgressWindowLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Runs one job behind a modal progress window: the caller's title, an empty message, a
-    progress bar, no Cancel button (the escape key does not cancel either), and 15000 ms for
-    the thread to stop if the window is torn down. */
+/** Runs one job behind a modal progress window: the caller's title, the job's status line
+    (empty until the job sets one), a progress bar, no Cancel button (the escape key does not
+    cancel either), and 15000 ms for the thread to stop if the window is torn down. */
 class JobProgressWindow : public juce::ThreadWithProgressWindow
 {
 public:
@@ -19,6 +20,7 @@ private:
     class Progress;
 
     Job& job;
+    ProgressWindowLook look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JobProgressWindow)
 };

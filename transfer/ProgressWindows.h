@@ -29,3 +29,17 @@ class ReportProgressWindow final : public JobProgressWindow
 public:
     using JobProgressWindow::JobProgressWindow;
 };
+
+/** A pause of the sequence, titled with what it waits for. */
+class PauseProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};
+
+/** Reading every device's versions for the Devices view. */
+class ReadoutProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};

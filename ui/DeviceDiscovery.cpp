@@ -128,6 +128,9 @@ void DeviceDiscovery::portPicked()
 
     session.printToConsole ("comboBoxChanged, found devices: " + juce::String (session.numDevices));
     showCount();
+
+    // As after every discovery: the buttons can be used exactly when devices answer.
+    view.setDeviceButtonsEnabled (session.numDevices > 0);
 }
 
 void DeviceDiscovery::showCount()

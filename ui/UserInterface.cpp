@@ -3,6 +3,8 @@
 #include "app/shared/AppLogger.h"
 #include "device/SimulatedChainNotice.h"
 #include "report/ReportStarter.h"
+#include "transfer/PauseJob.h"
+#include "ui/DevicesReadJob.h"
 #include "update/UpdateRunner.h"
 
 #include <PictureData.h>
@@ -51,6 +53,23 @@ juce::Image picture (const void* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
 }
+
+/** The device-number chooser stands over the console pane when both are shown: it fills its
+    own bounds so the console's text does not run through it. */
+class OpaqueSlider final : public juce::Slider
+{
+public:
+    using juce::Slider::Slider;
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::white);
+        juce::Slider::paint (g);
+    }
+};
+
+/** Pauses shorter than this are not worth a window of their own. */
+constexpr int shortestShownPauseMs = 1000;
 } // namespace
 
 UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
@@ -58,6 +77,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     : libraryError (libraryErrorText)
     , session (ToolSeams{device, clock, *this, prompts, jobs, settings})
     , discovery (session, *this)
+    , devicesModel (session)
 {
     updateButton = makeButton ("updateButton", TRANS ("Update"));
     updateButton->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
@@ -78,6 +98,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     consoleEditor->setColour (juce::TextEditor::textColourId, juce::Colours::white);
     consoleEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff2a2a2a));
     consoleEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40747474));
+    // The scroll bar in the tool's greys, so it shows on the dark pane.
+    consoleEditor->setColour (juce::ScrollBar::thumbColourId, buttonGrey);
+    consoleEditor->setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff555555));
 
     detectedSpeakerLabel =
         makeLabel ("detectedSpeakerLabel", TRANS ("0 speakers detected"), false, juce::Justification::centredLeft);
@@ -96,6 +119,8 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     comPortLabel = makeLabel ("comPortLabel", TRANS ("COM port"), false, juce::Justification::centredLeft);
     versionLabel = makeLabel ("versionLabel", {}, true, juce::Justification::centredLeft);
     okayButton = makeButton ("okayButton", TRANS ("OK"));
+    okayButton->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+    okayButton->setColour (juce::TextButton::textColourOnId, juce::Colours::black);
 
     const auto logoImage = picture (PictureData::logo_png, PictureData::logo_pngSize);
     logoButton = std::make_unique<juce::ImageButton> ("new button");
@@ -103,7 +128,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     logoButton->setImages (false, true, true, logoImage, 1.0f, juce::Colours::transparentBlack, logoImage, 0.75f,
                            juce::Colours::transparentBlack, logoImage, 0.5f, juce::Colours::transparentBlack);
 
-    speakerNumberSlider = std::make_unique<juce::Slider> ("speakerNumberSlider");
+    speakerNumberSlider = std::make_unique<OpaqueSlider> ("speakerNumberSlider");
     speakerNumberSlider->setComponentID ("speakerNumberSlider");
     speakerNumberSlider->setRange (0.0, 16.0, 1.0);
     speakerNumberSlider->setValue (0.0, juce::dontSendNotification);
@@ -112,14 +137,23 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     speakerNumberSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
     speakerNumberSlider->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0x40ee2211));
     speakerNumberSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xffb2b2b2));
+    speakerNumberSlider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::white);
+    speakerNumberSlider->setOpaque (true);
 
     deviceNumberLabel = makeLabel ("deviceNumberLabel", TRANS ("Device"), false, juce::Justification::centredLeft);
+    deviceNumberLabel->setColour (juce::Label::backgroundColourId, juce::Colours::white);
+
+    devicesLabel = makeLabel ("devicesLabel", TRANS ("Devices"), true, juce::Justification::centredLeft);
+    devicesNoteLabel = makeLabel ("devicesNoteLabel", {}, false, juce::Justification::centredLeft);
+    devicesTable = std::make_unique<DevicesTable> (devicesModel);
+    // Any key returns to Main, as in the other views: the table takes no keys.
+    devicesTable->setWantsKeyboardFocus (false);
 
     for (auto* child : std::initializer_list<juce::Component*>{
              updateButton.get(), sendReportButton.get(), consoleEditor.get(), detectedSpeakerLabel.get(),
              connectedLabel.get(), aboutLabel.get(), aboutTextLabel.get(), comPortComboBox.get(), settingsLabel.get(),
              comPortLabel.get(), versionLabel.get(), okayButton.get(), logoButton.get(), speakerNumberSlider.get(),
-             deviceNumberLabel.get()})
+             deviceNumberLabel.get(), devicesLabel.get(), devicesNoteLabel.get(), devicesTable.get()})
         addAndMakeVisible (child);
 
     for (auto* button : std::initializer_list<juce::Button*>{updateButton.get(), sendReportButton.get(),
@@ -142,6 +176,8 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     {
         // A controller update finds the chain again through the session.
         session.detectDevices = [this] { detectDevices(); };
+        session.showPause = [this] (int milliseconds, const juce::String& waitingFor)
+        { showPause (milliseconds, waitingFor); };
         session.handle = session.device().getHandle();
         revision = session.device().revision();
         discovery.detectDevices();
@@ -198,6 +234,9 @@ UserInterface::~UserInterface()
     logoButton.reset();
     speakerNumberSlider.reset();
     deviceNumberLabel.reset();
+    devicesLabel.reset();
+    devicesNoteLabel.reset();
+    devicesTable.reset();
 }
 
 juce::StringArray UserInterface::getMenuBarNames()
@@ -211,10 +250,13 @@ juce::PopupMenu UserInterface::getMenuForIndex (int topLevelMenuIndex, const juc
 
     if (topLevelMenuIndex == 0)
     {
-        menu.addItem (1, TRANS ("About"));
-        menu.addItem (2, TRANS ("Settings"));
+        menu.addItem (aboutItem, TRANS ("About"));
+        menu.addItem (settingsItem, TRANS ("Settings"));
+        menu.addItem (devicesItem, TRANS ("Devices"));
+        menu.addItem (searchItem, TRANS ("Search for devices"));
+        menu.addItem (showLogItem, TRANS ("Show log file"));
         menu.addSeparator();
-        menu.addItem (3, TRANS ("Quit"));
+        menu.addItem (quitItem, TRANS ("Quit"));
     }
 
     return menu;
@@ -224,17 +266,29 @@ void UserInterface::menuItemSelected (int menuItemID, int)
 {
     switch (menuItemID)
     {
-        case 1:
+        case aboutItem:
             printToConsole ("Opening about menu");
             setView (About);
             break;
-        case 2:
+        case settingsItem:
             printToConsole ("Opening settings");
             setView (Settings);
             break;
-        case 3:
+        case quitItem:
             printToConsole ("Quitting");
             juce::JUCEApplicationBase::quit();
+            break;
+        case devicesItem:
+            printToConsole ("Opening devices");
+            setView (Devices);
+            readDevices();
+            break;
+        case searchItem:
+            searchAgain();
+            break;
+        case showLogItem:
+            printToConsole ("Showing log file");
+            revealFile (logFile());
             break;
         default:
             break;
@@ -306,6 +360,9 @@ void UserInterface::resized()
     logoButton->setBounds (265, 27, 70, 70);
     speakerNumberSlider->setBounds (80, 352, 119, 24);
     deviceNumberLabel->setBounds (208, 352, 112, 24);
+    devicesLabel->setBounds (16, 104, 240, 24);
+    devicesTable->setBounds (16, 130, 568, 206);
+    devicesNoteLabel->setBounds (16, 342, 392, 24);
 
     firstArrow = arrowThrough ({{186, 162},
                                 {194, 170},
@@ -337,12 +394,20 @@ void UserInterface::buttonClicked (juce::Button* button)
         sendReportButton->setEnabled (false);
         updateButton->setButtonText (TRANS ("Updating..\nPlease Wait"));
 
+        // The rediscovery after a controller update must not enable the buttons mid-update.
+        updateRunning = true;
         runUpdate (session, ctrlHeld, (int) speakerNumberSlider->getValue());
+        updateRunning = false;
 
         setDeviceButtonsEnabled (session.numDevices > 0);
+        repaint();
         updateButton->setButtonText (TRANS ("Update"));
         ctrlHeld = false;
         applyCtrlState (false);
+
+        // Once read, the Devices view never shows versions the update has replaced.
+        if (!devicesModel.rows().empty())
+            readDevices();
     }
     else if (button == sendReportButton.get())
     {
@@ -363,7 +428,10 @@ void UserInterface::buttonClicked (juce::Button* button)
 void UserInterface::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == comPortComboBox.get())
+    {
         discovery.portPicked();
+        repaint();
+    }
 }
 
 void UserInterface::sliderValueChanged (juce::Slider*) {}
@@ -401,6 +469,9 @@ void UserInterface::setView (ViewMode mode)
     okayButton->setVisible (!main);
     speakerNumberSlider->setVisible (false);
     deviceNumberLabel->setVisible (false);
+    devicesLabel->setVisible (mode == Devices);
+    devicesNoteLabel->setVisible (mode == Devices);
+    devicesTable->setVisible (mode == Devices);
 
     repaint();
 }
@@ -415,6 +486,87 @@ void UserInterface::applyCtrlState (bool held)
 void UserInterface::detectDevices()
 {
     discovery.detectDevices();
+}
+
+void UserInterface::searchAgain()
+{
+    printToConsole ("Searching for devices");
+
+    if (libraryError.isNotEmpty())
+    {
+        printToConsole (libraryError);
+        return;
+    }
+
+    discovery.detectDevices();
+    repaint();
+
+    if (viewMode == Devices)
+        readDevices();
+}
+
+void UserInterface::readDevices()
+{
+    if (libraryError.isNotEmpty() || session.numDevices <= 0)
+    {
+        devicesModel.clear();
+    }
+    else
+    {
+        DevicesReadJob job (devicesModel);
+        session.seams.jobs.runJob (TRANS ("Reading the devices"), job);
+    }
+
+    devicesTable->refresh();
+    showDevicesNote();
+}
+
+void UserInterface::showDevicesNote()
+{
+    juce::String note;
+
+    if (session.numDevices <= 0 || libraryError.isNotEmpty())
+        note = TRANS ("No devices found. Connect the chain, then use Search for devices.");
+    else if (devicesModel.problem().isNotEmpty())
+        note = TRANS ("Read stopped: ") + devicesModel.problem();
+
+    devicesNoteLabel->setText (note, juce::dontSendNotification);
+}
+
+juce::File UserInterface::logFile()
+{
+    if (auto* fileLogger = dynamic_cast<juce::FileLogger*> (juce::Logger::getCurrentLogger()))
+        return fileLogger->getLogFile();
+
+    return AppLogger::defaultLogFile();
+}
+
+void UserInterface::showPause (int milliseconds, const juce::String& waitingFor)
+{
+    // A pause inside a job (its own thread) already has its job's window.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        session.clock().waitMs (milliseconds);
+        return;
+    }
+
+    // A box that was just closed must not stay drawn over the panel while the thread is blocked.
+    if (auto* window = getTopLevelComponent())
+    {
+        window->repaint();
+
+        if (auto* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+
+    if (milliseconds < shortestShownPauseMs)
+    {
+        session.clock().waitMs (milliseconds);
+        return;
+    }
+
+    PauseJob pause (session.clock(), milliseconds);
+    session.seams.jobs.runJob (waitingFor, pause);
 }
 
 void UserInterface::showLibraryError()
@@ -464,6 +616,10 @@ void UserInterface::showDeviceCount (const juce::String& speakerText, const juce
 
 void UserInterface::setDeviceButtonsEnabled (bool enabled)
 {
+    // During an update the buttons stay disabled; the click handler restores them at its end.
+    if (updateRunning)
+        return;
+
     updateButton->setEnabled (enabled);
     sendReportButton->setEnabled (enabled);
 }

@@ -3,6 +3,8 @@
 #include "core/Console.h"
 #include "device/ChainSession.h"
 #include "ui/DeviceDiscovery.h"
+#include "ui/DevicesModel.h"
+#include "ui/DevicesTable.h"
 #include "ui/DiscoveryView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +26,19 @@ public:
     {
         Main = 0,
         About = 1,
-        Settings = 2
+        Settings = 2,
+        Devices = 3
+    };
+
+    /** The menu's item ids. */
+    enum MenuItem
+    {
+        aboutItem = 1,
+        settingsItem = 2,
+        quitItem = 3,
+        devicesItem = 4,
+        searchItem = 5,
+        showLogItem = 6
     };
 
     /** Takes the library's handle and runs discovery (blocking while ports are probed). With a
@@ -58,11 +72,24 @@ public:
     /** The full port search (see DeviceDiscovery). */
     void detectDevices();
 
+    /** Runs the port search again, as at start, and shows what it found. */
+    void searchAgain();
+
+    /** Reads the chain for the Devices view behind a progress window (nothing without devices). */
+    void readDevices();
+
+    /** Opens the system's file manager at a file; replaced by tests. */
+    std::function<void (const juce::File&)> revealFile = [] (const juce::File& file) { file.revealToUser(); };
+
+    /** The log file "Show log file" reveals. */
+    static juce::File logFile();
+
     /** Tells the user in a message box that the device library is missing; nothing when it
         was loaded. Called once the window is on screen. */
     void showLibraryError();
 
     ChainSession& getSession() noexcept { return session; }
+    const DevicesModel& getDevicesModel() const noexcept { return devicesModel; }
     ViewMode getViewMode() const noexcept { return viewMode; }
     bool isCtrlHeld() const noexcept { return ctrlHeld; }
     bool isConsoleShown() const noexcept { return consoleShown; }
@@ -76,6 +103,8 @@ private:
     void setDeviceButtonsEnabled (bool enabled) override;
 
     void setButtonColours (juce::Colour colour);
+    void showPause (int milliseconds, const juce::String& waitingFor);
+    void showDevicesNote();
 
     bool ctrlHeld = false;
     ViewMode viewMode = Main;
@@ -84,6 +113,8 @@ private:
     ChainSession session;
     DeviceDiscovery discovery;
     int revision = 0;
+    bool updateRunning = false;
+    DevicesModel devicesModel;
 
     std::unique_ptr<juce::TextButton> updateButton, sendReportButton;
     std::unique_ptr<juce::TextEditor> consoleEditor;
@@ -94,6 +125,8 @@ private:
     std::unique_ptr<juce::ImageButton> logoButton;
     std::unique_ptr<juce::Slider> speakerNumberSlider;
     std::unique_ptr<juce::Label> deviceNumberLabel;
+    std::unique_ptr<juce::Label> devicesLabel, devicesNoteLabel;
+    std::unique_ptr<DevicesTable> devicesTable;
 
     juce::Image computerPicture, controllerPicture, speakersPicture, colourBar;
     juce::Path firstArrow, secondArrow;

@@ -35,12 +35,17 @@ void WindowPrompts::showMessage (MessageIcon icon, const juce::String& title, co
 std::optional<juce::String> WindowPrompts::chooseFile (const juce::String& title, const juce::File& startFolder,
                                                        const juce::String& filePatterns)
 {
-    juce::FileChooser chooser (title, startFolder, filePatterns);
+    juce::FileChooser chooser (title, dialogStartFolder (startFolder), filePatterns);
 
     if (!chooser.browseForFileToOpen())
         return std::nullopt;
 
     return chooser.getResult().getFullPathName();
+}
+
+juce::File WindowPrompts::dialogStartFolder (const juce::File& wanted)
+{
+    return wanted.isDirectory() ? wanted : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
 std::optional<ContactDetails> WindowPrompts::askContactDetails()

@@ -12,4 +12,8 @@ public:
     std::optional<juce::String> chooseFile (const juce::String& title, const juce::File& startFolder,
                                             const juce::String& filePatterns) override;
     std::optional<ContactDetails> askContactDetails() override;
+
+    /** Where the file dialog opens: the folder asked for, or the user's documents when it does
+        not exist (a missing folder would otherwise land in the name field as a file name). */
+    static juce::File dialogStartFolder (const juce::File& wanted);
 };

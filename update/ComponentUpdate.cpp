@@ -122,7 +122,7 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
         session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
                                            "Your Zelvo Deck needs to reboot.\nPlease disconnect all cables from the "
                                            "Zelvo Deck and plug them back in.\n");
-        session.clock().waitMs (unpluggedRebootWaitMs);
+        session.pause (unpluggedRebootWaitMs, "Waiting for Zelvo Deck to restart");
     }
 
     waitForReboot (session, model);
@@ -130,7 +130,7 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     if (component == ControllerApp)
     {
         session.detectDevices();
-        session.clock().waitMs (rediscoveryWaitMs);
+        session.pause (rediscoveryWaitMs, "Searching for devices");
     }
 
     if (!powerUp (session, position, texts) || !refresh (session, texts))

@@ -191,22 +191,29 @@ public:
     }
 
 private:
-    Window shownTopLevelWindow (const juce::String& title, Window except = 0)
+    /** A shown window with the title among the root's children or, under a window manager,
+        inside their frames (one level down). */
+    Window shownTopLevelWindow (const juce::String& title, Window except = 0, Window under = 0, int depth = 0)
     {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         Window found = 0;
 
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        if (XQueryTree (display, under != 0 ? under : DefaultRootWindow (display), &root, &parent, &children, &count) ==
+            0)
             return 0;
 
         for (unsigned int i = 0; i < count && found == 0; ++i)
         {
             XWindowAttributes attributes{};
 
-            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-                children[i] != except && titleOf (children[i]) == title)
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+
+            if (children[i] != except && titleOf (children[i]) == title)
                 found = children[i];
+            else if (depth == 0)
+                found = shownTopLevelWindow (title, except, children[i], 1);
         }
 
         if (children != nullptr)

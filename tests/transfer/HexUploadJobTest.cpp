@@ -173,3 +173,42 @@ TEST (HexUploadJob, DataUpToTheTopOfWindowZeroEndsAfterTheLastBlock)
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 8", "UploadHEXEnd"}));
 }
 } // namespace
+
+namespace
+{
+/** Records each status line with how many clock waits came before it. */
+class StatusAfterWaits final : public JobProgress
+{
+public:
+    explicit StatusAfterWaits (const CallStampedClock& clockToWatch) : clock (clockToWatch) {}
+
+    void setProgress (double) override {}
+    void setStatus (const juce::String& status) override
+    {
+        lines.add (status + " @" + juce::String ((int) clock.stamps.size()));
+    }
+
+    const CallStampedClock& clock;
+    juce::StringArray lines;
+};
+} // namespace
+
+TEST (HexUploadJob, ThePicStartWaitIsNamedInTheStatusLineAndTheSmpsHasNone)
+{
+    for (const int component : {0, 2})
+    {
+        UploadTestSession test;
+        const auto image = block (component == 0 ? picImage() : smpsImage ('P', 'A'));
+        HexUploadJob job (test.session, 1, image, component);
+        StatusAfterWaits progress (test.clock);
+        job.run (progress);
+
+        ASSERT_EQ (test.session.uploadStatus, 5) << component;
+
+        if (component == 0)
+            EXPECT_EQ (progress.lines,
+                       juce::StringArray ({"Waiting for the PIC bootloader to start @0", "Sending the image @1"}));
+        else
+            EXPECT_TRUE (progress.lines.isEmpty()) << progress.lines.joinIntoString (", ");
+    }
+}

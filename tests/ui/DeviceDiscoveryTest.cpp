@@ -207,7 +207,7 @@ TEST (DiscoveryAgain, RememberedPortNowUnselectableKeepsTheCountAndTriesNothingE
     EXPECT_EQ (rig.settings.writes, 0);
 }
 
-TEST (PortPicked, PortWithDevicesAfterAStartWithoutUpdatesLabelsButNotButtons)
+TEST (PortPicked, PortWithDevicesAfterAStartWithoutUpdatesLabelsAndButtons)
 {
     // COM3 is busy while the tool starts and free when the user picks it.
     Rig rig (chainOn (threePorts, "COM3", devices3));
@@ -227,8 +227,8 @@ TEST (PortPicked, PortWithDevicesAfterAStartWithoutUpdatesLabelsButNotButtons)
     EXPECT_EQ (rig.calls(), split ("SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0"));
     EXPECT_EQ (rig.view.speakerText, "2 speakers detected");
     EXPECT_EQ (rig.view.connectionText, "Connected");
-    EXPECT_EQ (rig.view.buttonStateChanges, 0);
-    EXPECT_FALSE (rig.view.buttonsEnabled);
+    EXPECT_EQ (rig.view.buttonStateChanges, 1);
+    EXPECT_TRUE (rig.view.buttonsEnabled) << "the buttons follow the count, as after every discovery";
 }
 
 TEST (PortPicked, PortThatCannotBeSelectedIsStoredAndReportedAndKeepsTheCount)

@@ -4,6 +4,7 @@
 #include "sim/core/SimulatedChain.h"
 #include "tests/app/TemporaryHome.h"
 #include "ui/UserInterface.h"
+#include "ui/WindowPrompts.h"
 
 #include <PictureData.h>
 
@@ -154,6 +155,7 @@ TEST (Panel, EachViewShowsItsOwnChildren)
         {UserInterface::Main, "updateButton sendReportButton detectedSpeakerLabel connectedLabel logoButton"},
         {UserInterface::About, "aboutLabel aboutTextLabel versionLabel okayButton logoButton"},
         {UserInterface::Settings, "comPortComboBox settingsLabel comPortLabel okayButton logoButton"},
+        {UserInterface::Devices, "okayButton logoButton devicesLabel devicesNoteLabel devicesTable"},
     };
 
     PanelRig rig (chainWith (3));
@@ -182,7 +184,8 @@ TEST (Panel, MenuHasAboutSettingsSeparatorQuitAndOpensTheViews)
                                     : juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " off"));
     }
 
-    EXPECT_EQ (items.joinIntoString ("|"), "1 About|2 Settings|---|3 Quit");
+    EXPECT_EQ (items.joinIntoString ("|"),
+               "1 About|2 Settings|4 Devices|5 Search for devices|6 Show log file|---|3 Quit");
     EXPECT_EQ (rig.panel->getMenuForIndex (1, {}).getNumItems(), 0);
 
     rig.panel->menuItemSelected (1, 0);
@@ -384,27 +387,204 @@ TEST (Panel, AboutAndSettingsPaintNothingButWhite)
     }
 }
 
-TEST (Panel, PortPickedInSettingsIsStoredAndCountedButButtonsStayDisabled)
+TEST (Panel, PortPickedInSettingsIsStoredCountedAndTheButtonsFollowTheCount)
 {
     // COM3 is busy at start (second port selection fails) and free when picked.
     PanelRig rig (chainWith (3, R"(, "faults": [{ "call": "SetSerialPortIndex", "nth": 2, "result": 0 }])"), "");
     ASSERT_EQ (rig.panel->getSession().numDevices, 0);
+    ASSERT_FALSE (rig.child ("updateButton").isEnabled());
     auto* box = dynamic_cast<juce::ComboBox*> (&rig.child ("comPortComboBox"));
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getNumItems(), 3);
     EXPECT_EQ (box->getSelectedId(), 0);
 
     rig.panel->setView (UserInterface::Settings);
-    box->setSelectedId (2, juce::sendNotificationSync);
 
-    EXPECT_EQ (rig.settings.values["COM_PORT"], "COM3");
-    EXPECT_EQ (rig.panel->getSession().numDevices, 3);
-    EXPECT_EQ (rig.text ("detectedSpeakerLabel"), "2 speakers detected");
-    EXPECT_EQ (rig.text ("connectedLabel"), "Connected");
-    EXPECT_FALSE (rig.child ("updateButton").isEnabled());
-    EXPECT_FALSE (rig.child ("sendReportButton").isEnabled());
-    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("comboBoxChanged, found devices: 3\n"));
+    const struct
+    {
+        int itemId;
+        const char* port;
+        int numDevices;
+        const char* speakers;
+        const char* connection;
+    } picks[] = {
+        {2, "COM3", 3, "2 speakers detected", "Connected"},    // the chain's port: both buttons on
+        {1, "COM1", 0, "0 speakers detected", "Not connected"}, // a port without devices: both off
+        {2, "COM3", 3, "2 speakers detected", "Connected"},    // and back again
+    };
+
+    for (const auto& pick : picks)
+    {
+        box->setSelectedId (pick.itemId, juce::sendNotificationSync);
+
+        EXPECT_EQ (rig.settings.values["COM_PORT"], pick.port);
+        EXPECT_EQ (rig.panel->getSession().numDevices, pick.numDevices) << pick.port;
+        EXPECT_EQ (rig.text ("detectedSpeakerLabel"), pick.speakers);
+        EXPECT_EQ (rig.text ("connectedLabel"), pick.connection);
+        EXPECT_EQ (rig.child ("updateButton").isEnabled(), pick.numDevices > 0) << pick.port;
+        EXPECT_EQ (rig.child ("sendReportButton").isEnabled(), pick.numDevices > 0) << pick.port;
+        EXPECT_TRUE (rig.text ("consoleEditor")
+                         .endsWith ("comboBoxChanged, found devices: " + juce::String (pick.numDevices) + "\n"));
+    }
 }
+
+TEST (Panel, SearchForDevicesRunsTheDiscoveryAgainAndTheButtonsFollow)
+{
+    // At start COM3 cannot be selected; by the time the user searches again it can.
+    PanelRig rig (chainWith (3, R"(, "faults": [{ "call": "SetSerialPortIndex", "nth": 2, "result": 0 }])"), "");
+    ASSERT_EQ (rig.panel->getSession().numDevices, 0);
+    ASSERT_FALSE (rig.child ("sendReportButton").isEnabled());
+
+    rig.panel->menuItemSelected (UserInterface::searchItem, 0);
+
+    EXPECT_EQ (rig.panel->getSession().numDevices, 3);
+    EXPECT_EQ (rig.text ("connectedLabel"), "Connected");
+    EXPECT_EQ (rig.text ("detectedSpeakerLabel"), "2 speakers detected");
+    EXPECT_TRUE (rig.child ("updateButton").isEnabled());
+    EXPECT_TRUE (rig.child ("sendReportButton").isEnabled());
+    EXPECT_EQ (rig.settings.values["COM_PORT"], "COM3");
+    EXPECT_TRUE (rig.text ("consoleEditor").contains ("Searching for devices\nTrying Port: "));
+    EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Selected COM port: COM3\n"));
+}
+
+TEST (Panel, TheDevicesViewReadsTheChainBehindAProgressWindowAndAnyKeyReturns)
+{
+    PanelRig rig (chainWith (3, R"(, "speakersPowered": true)"));
+
+    rig.panel->menuItemSelected (UserInterface::devicesItem, 0);
+
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Devices);
+    EXPECT_EQ (rig.jobs.titles, juce::StringArray{"Reading the devices"});
+    const auto& rows = rig.panel->getDevicesModel().rows();
+    ASSERT_EQ (rows.size(), 10u) << "a line per device, the controller's processor, the loudspeakers' three";
+    EXPECT_EQ (rows[0].name, "Zelvo Deck");
+    EXPECT_EQ (rows[3].decision, "will be updated to v4.9");
+    EXPECT_EQ (rig.text ("devicesNoteLabel"), "");
+
+    auto* table = dynamic_cast<juce::TableListBox*> (&rig.child ("devicesTable"));
+    ASSERT_NE (table, nullptr);
+    EXPECT_EQ (table->getNumRows(), 10);
+    EXPECT_FALSE (table->getWantsKeyboardFocus()) << "keys go to the panel, which returns to Main";
+
+    rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+}
+
+TEST (Panel, TheDevicesViewWithoutDevicesReadsNothingAndSaysSo)
+{
+    PanelRig rig (chainWith (0));
+    rig.chain.clearCalls();
+
+    rig.panel->menuItemSelected (UserInterface::devicesItem, 0);
+
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Devices);
+    EXPECT_TRUE (rig.jobs.titles.isEmpty());
+    EXPECT_TRUE (rig.chain.calls().empty());
+    EXPECT_TRUE (rig.panel->getDevicesModel().rows().empty());
+    EXPECT_EQ (rig.text ("devicesNoteLabel"), "No devices found. Connect the chain, then use Search for devices.");
+}
+
+TEST (Panel, AnUpdateRereadsTheDevicesViewOnceItWasOpened)
+{
+    PanelRig rig (chainWith (2, R"(, "speakersPowered": true)"));
+    rig.prompts.confirmAnswer = true;
+    rig.panel->menuItemSelected (UserInterface::devicesItem, 0);
+    ASSERT_EQ (rig.panel->getDevicesModel().rows().size(), 6u);
+    ASSERT_EQ (rig.panel->getDevicesModel().rows()[3].version, "v4.8");
+    rig.panel->setView (UserInterface::Main);
+
+    rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
+
+    ASSERT_EQ (rig.prompts.messages.size(), 1);
+    EXPECT_TRUE (rig.prompts.messages[0].startsWith ("Zelvo Update Tool: Update finished !")) << rig.prompts.messages[0];
+    EXPECT_EQ (rig.jobs.titles[rig.jobs.titles.size() - 1], "Reading the devices");
+    const auto& rows = rig.panel->getDevicesModel().rows();
+    ASSERT_EQ (rows.size(), 6u);
+    EXPECT_EQ (rows[3].version, "v4.9");
+    EXPECT_EQ (rows[3].decision, "up to date");
+}
+
+TEST (Panel, AControllerUpdateShowsEveryPauseAndKeepsTheButtonsOffUntilItEnds)
+{
+    // A controller on application 0.x restarts only when unplugged: the box, then 4 s.
+    PanelRig rig (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3", "devices": [
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "0.5" },
+        { "deviceId": 3, "appVersion": "4.9", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2" } ] })");
+    rig.prompts.confirmAnswer = true;
+    bool buttonsOnDuringUpdate = false;
+    rig.prompts.onMessage = [&]
+    {
+        buttonsOnDuringUpdate = buttonsOnDuringUpdate || rig.child ("updateButton").isEnabled() ||
+                                rig.child ("sendReportButton").isEnabled();
+    };
+
+    rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
+
+    EXPECT_EQ (rig.jobs.titles.joinIntoString ("|"), juce::StringArray ({"Step (1/2) \nZelvo Deck (0) updating Main Application to v3.9",
+                                                     "Waiting for Zelvo Deck to restart", "Waiting for Zelvo Deck reboot",
+                                                     "Searching for devices", "Turning on the speakers"})
+                                                       .joinIntoString ("|"));
+    EXPECT_FALSE (buttonsOnDuringUpdate) << "the rediscovery inside the update enabled them";
+    EXPECT_TRUE (rig.child ("updateButton").isEnabled());
+    EXPECT_TRUE (rig.child ("sendReportButton").isEnabled());
+    ASSERT_EQ (rig.prompts.messages.size(), 2);
+    EXPECT_TRUE (rig.prompts.messages[1].startsWith ("Zelvo Update Tool: Update finished !"));
+
+    // The pauses are the sequence's own waits, on its clock: 4 s, 10 s, 1 s, 4 s and the uploads'.
+    const auto text = rig.text ("consoleEditor");
+    EXPECT_TRUE (text.contains ("Speakers are off, turning on now\nSpeakers succesfully turned on"));
+}
+
+TEST (Panel, ShowLogFileRevealsTheLogInTheFileManager)
+{
+    PanelRig rig (chainWith (1));
+    juce::Array<juce::File> revealed;
+    rig.panel->revealFile = [&] (const juce::File& file) { revealed.add (file); };
+
+    rig.panel->menuItemSelected (UserInterface::showLogItem, 0);
+
+    ASSERT_EQ (revealed.size(), 1);
+    EXPECT_EQ (revealed[0], UserInterface::logFile());
+    EXPECT_EQ (revealed[0].getFileName(), "ZelvoAudio-log.txt");
+}
+
+TEST (Panel, TheDeviceChooserAndItsLabelStayReadableOverTheConsole)
+{
+    PanelRig rig (chainWith (3));
+    for (int line = 0; line < 20; ++line)
+        rig.panel->printToConsole ("console line " + juce::String (line));
+
+    rig.panel->keyPressed (ctrlL);
+    rig.panel->modifierKeysChanged (ctrlDown);
+    const auto snapshot = rig.panel->createComponentSnapshot (rig.panel->getLocalBounds(), true, 1.0f);
+
+    // Inside the chooser's and the label's bounds, where the console lies beneath them.
+    EXPECT_EQ (snapshot.getPixelAt (150, 375), juce::Colours::white) << "chooser";
+    EXPECT_EQ (snapshot.getPixelAt (300, 372), juce::Colours::white) << "label";
+    EXPECT_EQ (snapshot.getPixelAt (400, 372), juce::Colour (0xff2a2a2a)) << "the console beside them";
+}
+
+TEST (Panel, TheConsolesScrollBarAndTheOkTextStandOutOfTheirGround)
+{
+    PanelRig rig (chainWith (3));
+    for (int line = 0; line < 20; ++line)
+        rig.panel->printToConsole ("console line " + juce::String (line));
+    rig.panel->keyPressed (ctrlL);
+
+    juce::ScrollBar* vertical = nullptr;
+    for (auto* bar : rig.child ("consoleEditor").getChildren())
+        if (auto* viewport = dynamic_cast<juce::Viewport*> (bar))
+            vertical = &viewport->getVerticalScrollBar();
+
+    ASSERT_NE (vertical, nullptr);
+    EXPECT_TRUE (vertical->isVisible());
+    const auto thumb = vertical->findColour (juce::ScrollBar::thumbColourId);
+    EXPECT_GT (std::abs (thumb.getPerceivedBrightness() - juce::Colour (0xff2a2a2a).getPerceivedBrightness()), 0.4f);
+
+    const auto& okay = rig.child ("okayButton");
+    EXPECT_EQ (okay.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
+}
+
 
 TEST (Panel, WithoutTheLibraryNothingIsCalledAndTheUserIsToldOnce)
 {
@@ -529,4 +709,14 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
     EXPECT_TRUE (logFile.loadFileAsString().contains (" from the worker\r\n"));
     EXPECT_TRUE (logFile.loadFileAsString().contains (" ~UserInterface\r\n"));
     logFile.deleteFile();
+}
+
+TEST (WindowPrompts, TheFileDialogOpensInTheFolderOrInTheDocumentsWhenItIsMissing)
+{
+    const auto existing = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto missing = existing.getNonexistentChildFile ("firmware", {}, false);
+
+    EXPECT_EQ (WindowPrompts::dialogStartFolder (existing), existing);
+    EXPECT_EQ (WindowPrompts::dialogStartFolder (missing),
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 }

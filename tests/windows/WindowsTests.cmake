@@ -12,7 +12,7 @@ set(zelvo_windows_suites
     device DeviceErrorTextTest.cpp SpeakerPowerTest.cpp
     report LocalHttpServer.cpp ReportEndpointTest.cpp ReportPostTest.cpp ReportSummaryTest.cpp
     sim ScenarioTest.cpp SimulatedChainTest.cpp
-    transfer HexImageReaderTest.cpp HexChunksTest.cpp SmpsImageCheckTest.cpp RebootWaitJobTest.cpp
+    transfer HexImageReaderTest.cpp HexChunksTest.cpp SmpsImageCheckTest.cpp RebootWaitJobTest.cpp PauseJobTest.cpp
              HexUploadJobTest.cpp LdrUploadJobTest.cpp
     ui DeviceDiscoveryTest.cpp
     update FirmwareCatalogueTest.cpp EmbeddedImageTest.cpp VersionReadoutTest.cpp ComponentUpdateTest.cpp

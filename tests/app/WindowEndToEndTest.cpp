@@ -1,0 +1,276 @@
+// The panel in a real window on the test's display, with a window manager, the real alert
+// boxes and progress windows, and a user on a second thread who clicks and presses keys.
+// The chain is simulated in-process and the clock virtual, so the run takes seconds.
+#include "sim/core/SimulatedChain.h"
+#include "transfer/ProgressWindowJobRunner.h"
+#include "ui/UserInterface.h"
+#include "ui/WindowPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// The X11 headers define macros that clash with the test framework: they come last.
+#include "DisplayWatcher.h"
+
+namespace
+{
+const juce::String windowTitle = "Zelvo Update Tool";
+
+/** Runs the call on the message thread and waits for it (at most 60 s); false on timeout. */
+bool onMessageThread (std::function<void()> call)
+{
+    juce::WaitableEvent done;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            call();
+            done.signal();
+        });
+    return done.wait (60000);
+}
+
+/** Waits until the condition, checked on the message thread, holds; false on timeout. */
+bool waitUntil (std::function<bool()> condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    for (;;)
+    {
+        bool holds = false;
+
+        if (!onMessageThread ([&] { holds = condition(); }))
+            return false;
+
+        if (holds)
+            return true;
+
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::Thread::sleep (20);
+    }
+}
+
+/** Starts openbox on the display unless a window manager runs there already; stops it at the end. */
+class WindowManager final
+{
+public:
+    WindowManager()
+    {
+        if (!running() && openbox.start ("openbox"))
+            for (int tries = 0; tries < 100 && !running(); ++tries)
+                juce::Thread::sleep (50);
+    }
+
+    ~WindowManager()
+    {
+        if (openbox.isRunning())
+            openbox.kill();
+    }
+
+    static bool running()
+    {
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return false;
+
+        const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const auto found = check != None &&
+                           XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW,
+                                               &type, &format, &count, &after, &data) == Success &&
+                           count == 1;
+
+        if (data != nullptr)
+            XFree (data);
+
+        XCloseDisplay (display);
+        return found;
+    }
+
+private:
+    juce::ChildProcess openbox;
+};
+
+/** Presses Return over a box until it closes (an input event can be left unread under load). */
+bool answerWithReturn (DisplayWatcher& watcher, Window box)
+{
+    for (int press = 0; press < 10; ++press)
+    {
+        watcher.movePointer (box, 20, 20);
+        watcher.pressKey (XK_Return);
+
+        if (watcher.waitUntilGone (box, 3000))
+            return true;
+    }
+
+    return false;
+}
+} // namespace
+
+TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const WindowManager windowManager;
+    ASSERT_TRUE (WindowManager::running()) << "no window manager (install openbox)";
+
+    SimulatedChain chain (Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
+        "speakersPowered": true, "devices": [
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
+        { "deviceId": 3, "appVersion": "4.8", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
+          "serialNumber": 2001 } ] })")
+                              .scenario);
+    SimulatedDeviceLibrary library (chain);
+    VirtualClock clock;
+    WindowPrompts prompts;
+    ProgressWindowJobRunner jobs;
+    InMemorySettings settings;
+    settings.values["COM_PORT"] = "COM3";
+
+    auto* panel = new UserInterface (library, clock, prompts, jobs, settings);
+    juce::DocumentWindow window (windowTitle, juce::Colours::lightgrey, juce::DocumentWindow::closeButton);
+    window.setUsingNativeTitleBar (true);
+    window.setContentOwned (panel, true);
+    window.setMenuBar (panel);
+    const int menuBarHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
+    window.centreWithSize (600, 400 + menuBarHeight);
+    window.setVisible (true);
+    panel->grabKeyboardFocus();
+
+    auto* box = dynamic_cast<juce::ComboBox*> (panel->findChildWithID ("comPortComboBox"));
+    auto* table = dynamic_cast<DevicesTable*> (panel->findChildWithID ("devicesTable"));
+    auto* update = panel->findChildWithID ("updateButton");
+    auto* report = panel->findChildWithID ("sendReportButton");
+    ASSERT_TRUE (box != nullptr && table != nullptr && update != nullptr && report != nullptr);
+
+    /** The table's rows as drawn: the name, version, built-in and decision cells. */
+    const auto tableRows = [&]
+    {
+        juce::StringArray rows;
+
+        for (int row = 0; row < table->getNumRows(); ++row)
+            rows.add (table->cellText (row, DevicesTable::nameColumn).trim() + " " +
+                      table->cellText (row, DevicesTable::versionColumn) + " " +
+                      table->cellText (row, DevicesTable::decisionColumn));
+
+        return rows;
+    };
+
+    std::atomic<bool> userDone{false};
+    juce::StringArray seen;
+    std::thread user (
+        [&]
+        {
+            const auto finish = [&] (const juce::String& what)
+            {
+                if (what.isNotEmpty())
+                    seen.add (what);
+                userDone = true;
+            };
+
+            DisplayWatcher watcher;
+            // The only window with the title so far; its size may follow the frame a moment later.
+            const auto shown = watcher.waitForOtherWindow (windowTitle, 0, 30000);
+
+            if (shown == 0)
+                return finish ("no window");
+
+            // Settings: a port without devices, then the chain's port.
+            for (const auto itemId : {1, 2})
+            {
+                onMessageThread (
+                    [&]
+                    {
+                        panel->menuItemSelected (UserInterface::settingsItem, 0);
+                        box->setSelectedId (itemId, juce::sendNotificationSync);
+                        seen.add (box->getText() + (update->isEnabled() ? " update on" : " update off") +
+                                  (report->isEnabled() ? " report on" : " report off"));
+                    });
+            }
+
+            // Devices, behind its progress window.
+            onMessageThread ([&] { panel->menuItemSelected (UserInterface::devicesItem, 0); });
+            onMessageThread ([&] { seen.addArray (tableRows()); });
+            // OK returns to Main; clicked again only when the click was left unread.
+            bool returned = false;
+
+            for (int attempt = 0; attempt < 10 && !returned; ++attempt)
+            {
+                watcher.click (shown, 416 + 75, menuBarHeight + 342 + 12);
+                returned = waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 3000);
+            }
+
+            if (!returned)
+                return finish ("OK did not return to Main");
+
+            // Update, as the user clicks it: the confirmation, then the closing box.
+            Window confirmation = 0;
+
+            for (int attempt = 0; attempt < 6 && confirmation == 0; ++attempt)
+            {
+                watcher.click (shown, 80 + 92, menuBarHeight + 266 + 40);
+                confirmation = watcher.waitForOtherWindow (windowTitle, shown, 5000);
+            }
+
+            if (confirmation == 0 || !answerWithReturn (watcher, confirmation))
+                return finish ("no confirmation box answered");
+
+            const auto closing = watcher.waitForOtherWindow (windowTitle, shown, 60000);
+
+            if (closing == 0 || !answerWithReturn (watcher, closing))
+                return finish ("no closing box answered");
+
+            if (!waitUntil ([&] { return update->isEnabled(); }, 30000))
+                return finish ("Update stayed disabled");
+
+            onMessageThread (
+                [&]
+                {
+                    panel->menuItemSelected (UserInterface::devicesItem, 0);
+                    seen.add ("after the update");
+                    seen.addArray (tableRows());
+                });
+            finish ({});
+        });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 180000;
+
+    while (!userDone && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    if (!userDone)
+        user.detach();
+    else
+        user.join();
+
+    ASSERT_TRUE (userDone) << "the user's script did not end";
+    EXPECT_EQ (seen.joinIntoString ("\n"), juce::StringArray ({
+                                                                  "COM1 update off report off",
+                                                                  "COM3 update on report on",
+                                                                  "Zelvo Deck  ",
+                                                                  "Main Application v3.9 up to date",
+                                                                  "Zelvo Sola  ",
+                                                                  "PIC app v4.8 will be updated to v4.9",
+                                                                  "DSP Bootloader v1.2 up to date",
+                                                                  "DSP Application v5.2 up to date",
+                                                                  "after the update",
+                                                                  "Zelvo Deck  ",
+                                                                  "Main Application v3.9 up to date",
+                                                                  "Zelvo Sola  ",
+                                                                  "PIC app v4.9 up to date",
+                                                                  "DSP Bootloader v1.2 up to date",
+                                                                  "DSP Application v5.2 up to date",
+                                                              })
+                                               .joinIntoString ("\n"));
+
+    window.setMenuBar (nullptr);
+}

@@ -1,0 +1,30 @@
+#include "transfer/PauseJob.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RecordedProgress final : public JobProgress
+{
+public:
+    void setProgress (double newProgress) override { values.push_back (newProgress); }
+    std::vector<double> values;
+};
+
+TEST (PauseJob, WaitsExactlyThePauseInAHundredStepsWhileTheBarFills)
+{
+    for (const int milliseconds : {4000, 1000, 1234, 0})
+    {
+        VirtualClock clock;
+        RecordedProgress progress;
+        PauseJob (clock, milliseconds).run (progress);
+
+        EXPECT_EQ (clock.waits().size(), 100u) << milliseconds;
+        EXPECT_EQ (clock.totalWaitedMs(), milliseconds);
+
+        ASSERT_EQ (progress.values.size(), 101u);
+        EXPECT_EQ (progress.values[50], 0.5);
+        EXPECT_EQ (progress.values.back(), 1.0);
+    }
+}
+} // namespace

@@ -1,0 +1,85 @@
+#include "ui/DevicesModel.h"
+
+#include "device/DeviceProperty.h"
+#include "update/ChainStatus.h"
+#include "update/FirmwareCatalogue.h"
+
+DevicesModel::DevicesModel (ChainSession& sessionToUse)
+    : session (sessionToUse)
+{
+}
+
+juce::String DevicesModel::decisionText (int position, const ComponentDecision& decision)
+{
+    if (!decision.update)
+        return decision.current == decision.target ? "up to date" : "newer than built-in";
+
+    if (isBehind (decision.current, decision.target))
+        return "will be updated to " + decision.target.toText();
+
+    // Loudspeakers are forced by their image-validity flags; the controller by its device ID.
+    return position == 0 ? "forced: " + decision.reason : juce::String ("forced: no valid image");
+}
+
+void DevicesModel::clear()
+{
+    lines.clear();
+    readProblem.clear();
+}
+
+void DevicesModel::read()
+{
+    clear();
+
+    UpdateTexts texts;
+    const auto status = checkChainStatus (session, texts);
+
+    // The readout and decisions come in chain order; a device line goes before each position's first.
+    int lastPosition = -1;
+    juce::String deviceModel;
+
+    for (const auto& [position, decision] : status.decisions)
+    {
+        juce::String model, part;
+        componentNames (decision.component, model, part);
+
+        if (position != lastPosition)
+        {
+            juce::String ignored;
+            componentNames (position == 0 ? ControllerApp : PicApp, deviceModel, ignored);
+            addDevice (position, deviceModel);
+            lastPosition = position;
+        }
+
+        // The bass module's processor keeps its own model name: "LMX PIC app".
+        DeviceRow row;
+        row.position = position;
+        row.name = model == deviceModel ? part : model.fromLastOccurrenceOf (" ", false, false) + " " + part;
+        row.version = decision.current.toText();
+        row.builtIn = decision.target.toText();
+        row.decision = decisionText (position, decision);
+        lines.push_back (row);
+    }
+
+    if (status.failed)
+        readProblem = texts.failureText.trim().replace ("\n", " ");
+}
+
+void DevicesModel::addDevice (int position, const juce::String& model)
+{
+    int serial = 0, word = 0;
+    auto& library = session.device();
+
+    DeviceRow row;
+    row.isDevice = true;
+    row.position = position;
+    row.name = model;
+
+    if (library.getDeviceProperties (session.handle, position, SerialNumber, 0, &serial) == 0)
+        row.serial = juce::String (serial);
+
+    if (library.getDeviceProperties (session.handle, position, DeviceId, 0, &word) == 0)
+        row.deviceWord = "0x" + juce::String::toHexString (word).paddedLeft ('0', 2).toUpperCase();
+
+    lines.push_back (row);
+}

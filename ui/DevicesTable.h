@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/DevicesModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The Devices view's table: one line per device (bold, on grey) and one per processor under
+    it, in the panel's black-on-white labels and the menu's light grey. Only draws the model's
+    rows; reading them is the model's. */
+class DevicesTable final : public juce::TableListBox
+{
+public:
+    explicit DevicesTable (const DevicesModel& model);
+
+    /** Shows the model's current rows. */
+    void refresh();
+
+    /** The text of one cell, as drawn (column ids from 1: Pos, Device, Serial, Word, Version,
+        Built-in, What the update does). */
+    juce::String cellText (int row, int columnId) const;
+
+    enum Column
+    {
+        positionColumn = 1,
+        nameColumn,
+        serialColumn,
+        wordColumn,
+        versionColumn,
+        builtInColumn,
+        decisionColumn
+    };
+
+private:
+    /** Hands the rows to the table and paints them. */
+    class Rows final : public juce::TableListBoxModel
+    {
+    public:
+        explicit Rows (const DevicesTable& tableToPaint)
+            : table (tableToPaint)
+        {
+        }
+
+        int getNumRows() override;
+        void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+        void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;
+
+    private:
+        const DevicesTable& table;
+    };
+
+    bool isDeviceRow (int row) const;
+
+    const DevicesModel& model;
+    Rows rows{*this};
+};
