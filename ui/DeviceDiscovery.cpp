@@ -1,5 +1,7 @@
 #include "ui/DeviceDiscovery.h"
 
+#include "device/DeviceErrorText.h"
+
 namespace
 {
 constexpr int portNameBufferSize = 1024;
@@ -33,8 +35,9 @@ juce::String DeviceDiscovery::connectionText (int numDevices)
     return numDevices > 0 ? "Connected" : "Not connected";
 }
 
-juce::StringArray DeviceDiscovery::readPortNames (int total)
+juce::StringArray DeviceDiscovery::listPorts()
 {
+    const auto total = session.device().getSerialPortPathsTotal (session.handle);
     juce::StringArray names;
 
     for (int index = 0; index < total; ++index)
@@ -50,10 +53,14 @@ juce::StringArray DeviceDiscovery::readPortNames (int total)
 
 void DeviceDiscovery::detectDevices()
 {
+    // Without a handle every call below fails and replaces the text that says why there is none.
+    if (session.handle == nullptr)
+        printDeviceError (session);
+
     auto& settings = session.seams.settings;
     const auto saved = settings.getSetting (portSettingKey);
-    const auto total = session.device().getSerialPortPathsTotal (session.handle);
-    const auto portNames = readPortNames (total);
+    const auto portNames = listPorts();
+    const auto total = portNames.size();
 
     auto savedIndex = -1;
 
@@ -82,6 +89,10 @@ void DeviceDiscovery::detectDevices()
             session.printToConsole ("Selected COM port: " + portNames[k]);
         }
     }
+
+    // A bad scenario or a port that cannot be opened: the library's own words name the cause.
+    if (session.numDevices == 0 && session.handle != nullptr)
+        printDeviceError (session);
 
     showCount();
     view.setDeviceButtonsEnabled (session.numDevices > 0);
