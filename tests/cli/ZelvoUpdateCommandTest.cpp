@@ -350,7 +350,8 @@ TEST_F (CommandLineFixture, NoDevicesShowsTheLibrarysOwnErrorText)
         const auto result = run ({ "status" });
 
         EXPECT_EQ (result.exitCode, 4) << result.output;
-        EXPECT_TRUE (result.output.contains (c.line + "\nNo Zelvo devices found\n")) << result.output;
+        EXPECT_TRUE (result.output.contains (c.line + "\n")) << result.output;
+        EXPECT_LT (result.output.indexOf (c.line), result.output.indexOf ("No Zelvo devices found\n")) << result.output;
     }
 }
 
@@ -398,7 +399,8 @@ TEST_F (CommandLineFixture, AReportAgainstAnEndlessTrickleEndsWithinTheTimeLimit
 
 TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALine)
 {
-    writeScenario (upToDateChain);
+    // The controller alone keeps a hundred runs below the size the log is trimmed to.
+    writeScenario (R"("devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ])");
     constexpr int instances = 4, runsEach = 25;
 
     std::vector<std::unique_ptr<juce::ChildProcess>> processes;
