@@ -237,6 +237,7 @@ TEST (Scenario, NumbersJustInsideAndOutside64BitsAndNestingAtTheLimit)
         EXPECT_EQ (Scenario::fromJson (c.json).error, c.error) << c.json;
 }
 
+#if !JUCE_WINDOWS
 TEST (Scenario, PipesAreNeverOpened)
 {
     const TempFolder folder;
@@ -253,6 +254,7 @@ TEST (Scenario, PipesAreNeverOpened)
     const auto asCallLog = Scenario::fromJson (R"({ "callLog": "pipe.json" })", folder.file);
     EXPECT_EQ (asCallLog.error, "callLog " + pipe.getFullPathName() + " is not a regular file");
 }
+#endif
 
 TEST (Scenario, DeepOrWrappingStateFileIsNamed)
 {
