@@ -63,8 +63,8 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
     auto panel = std::make_unique<UserInterface> (*deviceLibrary, clock, *prompts, jobRunner, *settings, loaded.error);
     auto* panelOnScreen = panel.get();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (panel));
-    settingsFileStore.notice = [safePanel = juce::Component::SafePointer<UserInterface> (panelOnScreen)] (
-                                   const juce::String& line)
+    settingsFileStore.notice =
+        [safePanel = juce::Component::SafePointer<UserInterface> (panelOnScreen)] (const juce::String& line)
     {
         if (safePanel != nullptr)
             safePanel->printToConsole (line);

@@ -62,7 +62,8 @@ public:
     /** What is left of the time, at least 1 ms. */
     int remainingMs() const
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
         return (int) juce::jmax ((long long) 1, (long long) left.count());
     }
 
@@ -174,7 +175,7 @@ juce::String postReport (const juce::String& endpoint, const juce::String& repor
         const auto status = connected ? stream.getStatusCode() : 0;
         const auto location = connected ? stream.getResponseHeaders().getValue ("Location", {}).trim() : juce::String();
         const auto reply = connected && !(isRedirect (status) && location.isNotEmpty()) ? readReply (stream, deadline)
-                                                                                       : juce::String();
+                                                                                        : juce::String();
         deadline.watch (nullptr);
 
         if (!connected || deadline.hasExpired())

@@ -1,11 +1,11 @@
 #include "app/shared/AppendOnlyFile.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <cerrno>
- #include <fcntl.h>
- #include <unistd.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 bool AppendOnlyFile::append (const juce::File& file, const juce::MemoryBlock& bytes)

@@ -1,9 +1,9 @@
 #include "sim/core/SimFileLimits.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace
@@ -55,7 +55,7 @@ juce::String SimFileLimits::checkJsonText (const juce::String& text)
                 ++end;
 
             const auto digits = text.substring (i, end);
-            const auto isWhole = end >= text.length() || ! juce::String (".eE").containsChar (text[end]);
+            const auto isWhole = end >= text.length() || !juce::String (".eE").containsChar (text[end]);
 
             if (isWhole && beyond64Bits (digits))
                 return "the number " + digits + " does not fit in 64 bits";
@@ -71,8 +71,8 @@ bool SimFileLimits::isRegularFile (const juce::File& file)
 {
 #if JUCE_WINDOWS
     const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
-    return attributes != INVALID_FILE_ATTRIBUTES
-           && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 #else
     struct stat info;
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
@@ -85,7 +85,7 @@ juce::String SimFileLimits::checkFile (const juce::File& file)
         return "is not a file";
 
     // A pipe would make the open wait for a writer that may never come.
-    if (! isRegularFile (file))
+    if (!isRegularFile (file))
         return "is not a regular file";
 
     if (file.getSize() > maxFileSize)

@@ -638,9 +638,8 @@ int SimulatedChain::uploadHexEnd (InterfaceHandle handle, int component)
             if (impl->closeUpload (Impl::Session::hex, "UploadHEXEnd") != 0)
                 return 1;
 
-            return impl->flash (impl->sessionDevice, hexTargetProperty (component), component == 0 ? NoValidPicImage : 0)
-                       ? 0
-                       : 1;
+            const auto flag = component == 0 ? NoValidPicImage : 0;
+            return impl->flash (impl->sessionDevice, hexTargetProperty (component), flag) ? 0 : 1;
         });
 }
 

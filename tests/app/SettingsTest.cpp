@@ -95,12 +95,16 @@ TEST (Settings, FileThatCannotBeReadIsKeptAsideNamedAndNeverOverwritten)
     } cases[] = {
         {"Broken", juce::MemoryBlock (good.replace ("COM5", "http://h/?a=1&b=2").toRawUTF8(),
                                       good.replace ("COM5", "http://h/?a=1&b=2").getNumBytesAsUTF8())},
-        {"Deep", [] {
-             const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000)
-                               + juce::String::repeatedString ("</a>", 50000) + "</PROPERTIES>";
+        {"Deep",
+         []
+         {
+             const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000) +
+                               juce::String::repeatedString ("</a>", 50000) + "</PROPERTIES>";
              return juce::MemoryBlock (deep.toRawUTF8(), deep.getNumBytesAsUTF8());
          }()},
-        {"Oversized", [&] {
+        {"Oversized",
+         [&]
+         {
              const auto big = good.replace ("COM5", juce::String::repeatedString ("x", 1024 * 1024));
              return juce::MemoryBlock (big.toRawUTF8(), big.getNumBytesAsUTF8());
          }()},

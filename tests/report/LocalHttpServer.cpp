@@ -154,10 +154,11 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
 
 void LocalHttpServer::sendPieces (juce::StreamingSocket& connection, const ServerReply& reply)
 {
-    sendText (connection, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n"
-                              + (reply.contentLength >= 0 ? "Content-Length: " + juce::String (reply.contentLength) + "\r\n"
-                                                          : juce::String())
-                              + "Connection: close\r\n" + reply.extraHeaders + "\r\n");
+    sendText (connection,
+              "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" +
+                  (reply.contentLength >= 0 ? "Content-Length: " + juce::String (reply.contentLength) + "\r\n"
+                                            : juce::String()) +
+                  "Connection: close\r\n" + reply.extraHeaders + "\r\n");
 
     for (int n = 0; !threadShouldExit(); ++n)
     {

@@ -134,8 +134,10 @@ ServerReply trickle (juce::int64 contentLength)
     ServerReply reply;
     reply.contentLength = contentLength;
     reply.pieceIntervalMs = 100;
-    reply.piece = [contentLength] (int n)
-    { return contentLength >= 0 && (n + 1) * 20 > contentLength ? juce::String() : juce::String ("success success succ"); };
+    reply.piece = [contentLength] (int n) {
+        return contentLength >= 0 && (n + 1) * 20 > contentLength ? juce::String()
+                                                                  : juce::String ("success success succ");
+    };
     return reply;
 }
 

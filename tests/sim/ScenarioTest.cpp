@@ -193,10 +193,10 @@ TEST (Scenario, FilesBeyondTheLimitsAreRefusedNamingTheFile)
     const auto deep = folder.file.getChildFile ("deep.json");
     const auto huge = folder.file.getChildFile ("huge.json");
     const auto wrapping = folder.file.getChildFile ("wrapping.json");
-    ASSERT_TRUE (deep.replaceWithText ("{ \"devices\": " + juce::String::repeatedString ("[", 50000)
-                                       + juce::String::repeatedString ("]", 50000) + " }"));
-    ASSERT_TRUE (huge.replaceWithText ("{ \"libraryReport\": \"" + juce::String::repeatedString ("x", 9 * 1024 * 1024)
-                                       + "\" }"));
+    ASSERT_TRUE (deep.replaceWithText ("{ \"devices\": " + juce::String::repeatedString ("[", 50000) +
+                                       juce::String::repeatedString ("]", 50000) + " }"));
+    ASSERT_TRUE (huge.replaceWithText ("{ \"libraryReport\": \"" + juce::String::repeatedString ("x", 9 * 1024 * 1024) +
+                                       "\" }"));
     ASSERT_TRUE (wrapping.replaceWithText ("{ \"revision\": 18446744073709551633 }"));
 
     const struct
@@ -261,11 +261,11 @@ TEST (Scenario, DeepOrWrappingStateFileIsNamed)
     const TempFolder folder;
     const auto state = folder.file.getChildFile ("state.json");
 
-    for (const auto& [text, problem] : {std::pair<juce::String, juce::String> {
-                                            "{ \"devices\": " + juce::String::repeatedString ("[", 50000) + " }",
-                                            "nests deeper than 64 levels"},
-                                        {"{ \"devices\": [ { \"deviceId\": 18446744073709551621 } ] }",
-                                         "the number 18446744073709551621 does not fit in 64 bits"}})
+    for (const auto& [text, problem] :
+         {std::pair<juce::String, juce::String>{"{ \"devices\": " + juce::String::repeatedString ("[", 50000) + " }",
+                                                "nests deeper than 64 levels"},
+          {"{ \"devices\": [ { \"deviceId\": 18446744073709551621 } ] }",
+           "the number 18446744073709551621 does not fit in 64 bits"}})
     {
         ASSERT_TRUE (state.replaceWithText (text));
         EXPECT_EQ (Scenario::fromJson (R"({ "stateFile": "state.json" })", folder.file).error,

@@ -475,7 +475,8 @@ TEST (SimulatedChain, FlashThatTheStateFileCannotKeepFailsNamingTheFile)
     // A file where the state file's folder should be: nothing can be written below it.
     ASSERT_TRUE (folder.file.getChildFile ("blocked").replaceWithText ("not a folder"));
     const auto stateFile = folder.file.getChildFile ("blocked/chain.json");
-    const auto json = juce::String (twoDevices).replace ("\"bootRefreshes\": 0", "\"stateFile\": \"blocked/chain.json\"");
+    const auto json =
+        juce::String (twoDevices).replace ("\"bootRefreshes\": 0", "\"stateFile\": \"blocked/chain.json\"");
 
     ChainUnderTest t (json, folder.file);
     t.select ("COM3");

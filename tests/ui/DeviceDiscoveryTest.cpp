@@ -213,10 +213,12 @@ TEST (DiscoveryWithoutDevices, EndsWithTheLibrarysErrorTextWhenItHasOne)
     Rig busy (chainOn (threePorts, "COM3", devices3));
     busy.chain.addFault ({"SetSerialPortIndex", 2, 0, "COM3 is in use by another program"});
     busy.discovery.detectDevices();
-    EXPECT_EQ (busy.console.getLines()[busy.console.getLines().size() - 1], "DLL Error: COM3 is in use by another program");
+    EXPECT_EQ (busy.console.getLines()[busy.console.getLines().size() - 1],
+               "DLL Error: COM3 is in use by another program");
 
     // The library could not read its own set-up and lists nothing at all.
-    SimulatedChain broken (Scenario::fromJson ("{ \"ports\": 3 }").scenario, "Scenario file chain.json: ports must be a list of texts");
+    SimulatedChain broken (Scenario::fromJson ("{ \"ports\": 3 }").scenario,
+                           "Scenario file chain.json: ports must be a list of texts");
     SimulatedDeviceLibrary library (broken);
     Rig rig (chainOn ("[]", "COM3", devices3));
     ChainSession session (ToolSeams{library, rig.clock, rig.console, rig.prompts, rig.jobs, rig.settings});
