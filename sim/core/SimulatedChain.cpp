@@ -639,7 +639,11 @@ int SimulatedChain::uploadHexEnd (InterfaceHandle handle, int component)
                 return 1;
 
             const auto flag = component == 0 ? NoValidPicImage : 0;
-            return impl->flash (impl->sessionDevice, hexTargetProperty (component), flag) ? 0 : 1;
+
+            if (!impl->flash (impl->sessionDevice, hexTargetProperty (component), flag))
+                return 1;
+
+            return 0;
         });
 }
 
