@@ -624,27 +624,24 @@ int SimulatedChain::uploadHexPart (InterfaceHandle handle, const unsigned char* 
 
 int SimulatedChain::uploadHexEnd (InterfaceHandle handle, int component)
 {
-    return impl->call (
-        "UploadHEXEnd", {component}, 0,
-        [&]
-        {
-            if (!impl->isLive (handle))
-                return 1;
+    return impl->call ("UploadHEXEnd", {component}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
 
-            if (impl->session == Impl::Session::hex && component != impl->sessionComponent)
-                return impl->fail ("UploadHEXEnd for target " + juce::String (component) + " while target " +
-                                   juce::String (impl->sessionComponent) + " is open");
+                           if (impl->session == Impl::Session::hex && component != impl->sessionComponent)
+                               return impl->fail ("UploadHEXEnd for target " + juce::String (component) +
+                                                  " while target " + juce::String (impl->sessionComponent) +
+                                                  " is open");
 
-            if (impl->closeUpload (Impl::Session::hex, "UploadHEXEnd") != 0)
-                return 1;
+                           if (impl->closeUpload (Impl::Session::hex, "UploadHEXEnd") != 0)
+                               return 1;
 
-            const auto flag = component == 0 ? NoValidPicImage : 0;
-
-            if (!impl->flash (impl->sessionDevice, hexTargetProperty (component), flag))
-                return 1;
-
-            return 0;
-        });
+                           const auto flag = component == 0 ? NoValidPicImage : 0;
+                           const auto kept = impl->flash (impl->sessionDevice, hexTargetProperty (component), flag);
+                           return kept ? 0 : 1;
+                       });
 }
 
 int SimulatedChain::uploadLdrStart (InterfaceHandle handle, int device, int totalLength, int startAddress)
