@@ -1,20 +1,16 @@
 #include "app/shared/SettingsFileCheck.h"
 
+#include <string_view>
+
 namespace
 {
-/** Where the markup starting at '<' ends, one past its last character; -1 when it never ends. */
-int endOfMarkup (const juce::String& text, int start, const char* terminator)
+/** One past the '>' that closes the tag starting at start, skipping quoted attribute values;
+    npos when it never closes. */
+size_t endOfTag (std::string_view text, size_t start)
 {
-    const auto found = text.indexOf (start, terminator);
-    return found < 0 ? -1 : found + (int) std::strlen (terminator);
-}
+    char quote = 0;
 
-/** One past the '>' that closes the tag starting at start, skipping quoted attribute values. */
-int endOfTag (const juce::String& text, int start)
-{
-    juce::juce_wchar quote = 0;
-
-    for (int i = start + 1; i < text.length(); ++i)
+    for (auto i = start + 1; i < text.size(); ++i)
     {
         const auto c = text[i];
 
@@ -29,40 +25,49 @@ int endOfTag (const juce::String& text, int start)
             return i + 1;
     }
 
-    return -1;
+    return std::string_view::npos;
+}
+
+/** One past the terminator of the markup at start; npos when it never ends. */
+size_t endOfMarkup (std::string_view text, size_t start, std::string_view terminator)
+{
+    const auto found = text.find (terminator, start);
+    return found == std::string_view::npos ? found : found + terminator.size();
 }
 } // namespace
 
-bool SettingsFileCheck::nestsWithinLimit (const juce::String& text)
+bool SettingsFileCheck::nestsWithinLimit (const juce::String& textToCheck)
 {
+    // Byte by byte: every character that steers the markup is ASCII, also in UTF-8.
+    const std::string_view text (textToCheck.toRawUTF8(), textToCheck.getNumBytesAsUTF8());
     int depth = 0;
 
-    for (int i = text.indexOfChar ('<'); i >= 0; i = i < 0 ? -1 : text.indexOfChar (i, '<'))
+    for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i))
     {
-        if (text.substring (i, i + 4) == "<!--")
+        const auto rest = text.substr (i);
+
+        if (rest.substr (0, 4) == "<!--")
             i = endOfMarkup (text, i, "-->");
-        else if (text.substring (i, i + 9) == "<![CDATA[")
+        else if (rest.substr (0, 9) == "<![CDATA[")
             i = endOfMarkup (text, i, "]]>");
-        else if (text.substring (i, i + 2) == "<?")
+        else if (rest.substr (0, 2) == "<?")
             i = endOfMarkup (text, i, "?>");
-        else if (text.substring (i, i + 2) == "<!")
+        else if (rest.substr (0, 2) == "<!")
             return false;
         else
         {
-            const auto end = endOfTag (text, i);
+            i = endOfTag (text, i);
 
-            if (end < 0)
+            if (i == std::string_view::npos)
                 return false;
 
-            if (text[i + 1] == '/')
+            if (rest[1] == '/')
                 --depth;
-            else if (text[end - 2] != '/' && ++depth > maxDepth)
+            else if (text[i - 2] != '/' && ++depth > maxDepth)
                 return false;
-
-            i = end;
         }
 
-        if (i < 0)
+        if (i == std::string_view::npos)
             return false;
     }
 

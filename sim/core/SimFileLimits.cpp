@@ -6,28 +6,38 @@
 #include <sys/stat.h>
 #endif
 
+#include <string_view>
+
 namespace
 {
+bool isDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 /** True when the digits (no sign) name a number above the largest 64-bit signed value; the
     framework's reader would let it wrap. */
-bool beyond64Bits (const juce::String& digits)
+bool beyond64Bits (std::string_view digits)
 {
-    const juce::String largest ("9223372036854775807");
-    auto significant = digits.trimCharactersAtStart ("0");
+    constexpr std::string_view largest ("9223372036854775807");
+    const auto firstNonZero = digits.find_first_not_of ('0');
+    const auto significant = firstNonZero == std::string_view::npos ? std::string_view() : digits.substr (firstNonZero);
 
-    if (significant.length() != largest.length())
-        return significant.length() > largest.length();
+    if (significant.size() != largest.size())
+        return significant.size() > largest.size();
 
-    return significant.compare (largest) > 0;
+    return significant > largest;
 }
 } // namespace
 
-juce::String SimFileLimits::checkJsonText (const juce::String& text)
+juce::String SimFileLimits::checkJsonText (const juce::String& jsonText)
 {
+    // Byte by byte: every character that steers JSON is ASCII, also in UTF-8.
+    const std::string_view text (jsonText.toRawUTF8(), jsonText.getNumBytesAsUTF8());
     int depth = 0;
     bool inString = false;
 
-    for (int i = 0; i < text.length(); ++i)
+    for (size_t i = 0; i < text.size(); ++i)
     {
         const auto c = text[i];
 
@@ -47,18 +57,18 @@ juce::String SimFileLimits::checkJsonText (const juce::String& text)
         }
         else if (c == '}' || c == ']')
             --depth;
-        else if (juce::CharacterFunctions::isDigit (c))
+        else if (isDigit (c))
         {
             auto end = i;
 
-            while (end < text.length() && juce::CharacterFunctions::isDigit (text[end]))
+            while (end < text.size() && isDigit (text[end]))
                 ++end;
 
-            const auto digits = text.substring (i, end);
-            const auto isWhole = end >= text.length() || !juce::String (".eE").containsChar (text[end]);
+            const auto digits = text.substr (i, end - i);
+            const auto isWhole = end >= text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
 
             if (isWhole && beyond64Bits (digits))
-                return "the number " + digits + " does not fit in 64 bits";
+                return "the number " + juce::String (std::string (digits)) + " does not fit in 64 bits";
 
             i = end - 1;
         }

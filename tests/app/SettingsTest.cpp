@@ -192,3 +192,23 @@ TEST (Settings, StoreSeamReadsAndWritesTheSameFile)
     setSetting ("COM_PORT", "COM8");
     EXPECT_EQ (store.getSetting ("COM_PORT"), "COM8");
 }
+
+TEST (Settings, AFileJustWithinTheLimitsIsReadAsItStands)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE (home.toolFolder().createDirectory());
+
+    // Sixteen levels of a value's own XML, and close to 1 MiB of text.
+    const auto nested = juce::String::repeatedString ("<x>", 14) + juce::String::repeatedString ("</x>", 14);
+    const auto padding = juce::String::repeatedString ("p", 1000 * 1000);
+    ASSERT_TRUE (
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept <as> it is -->\n"
+                                        "<PROPERTIES>\n  <VALUE name=\"NESTED\">" +
+                                        nested + "</VALUE>\n  <VALUE name=\"PADDING\" val=\"" + padding +
+                                        "\"/>\n  <VALUE name=\"COM_PORT\" val=\"COM4\"/>\n</PROPERTIES>\n"));
+    ASSERT_LT (settingsFile().getSize(), 1024 * 1024);
+
+    EXPECT_EQ (getSetting ("COM_PORT"), "COM4");
+    EXPECT_EQ (getSetting ("PADDING"), padding);
+    EXPECT_FALSE (unreadableSettingsFile().exists());
+}

@@ -272,3 +272,17 @@ TEST (Scenario, DeepOrWrappingStateFileIsNamed)
                    "State file " + state.getFullPathName() + ": " + problem);
     }
 }
+
+TEST (Scenario, AFileJustWithinTheSizeLimitIsRead)
+{
+    const TempFolder folder;
+    const auto file = folder.file.getChildFile ("large.json");
+    const auto report = juce::String::repeatedString ("r", 8 * 1024 * 1024 - 64);
+    ASSERT_TRUE (file.replaceWithText ("{ \"revision\": 9, \"libraryReport\": \"" + report + "\" }"));
+    ASSERT_LE (file.getSize(), 8 * 1024 * 1024);
+
+    const auto parsed = Scenario::fromFile (file);
+    EXPECT_EQ (parsed.error, juce::String());
+    EXPECT_EQ (parsed.scenario.revision, 9);
+    EXPECT_EQ (parsed.scenario.libraryReport.length(), report.length());
+}
