@@ -181,8 +181,9 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " + JUCE_APPLICATION_VERSION_STRING);
     session.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
 
-    // A port the library does not list would only be tried under an empty name.
-    if (options.port.isNotEmpty())
+    // A port the library does not list would only be tried under an empty name. (Without a
+    // handle it lists none; the discovery then says why.)
+    if (options.port.isNotEmpty() && session.handle != nullptr)
     {
         const auto ports = run.discovery.listPorts();
 
@@ -193,10 +194,7 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
                                                        : "Ports it lists: " + ports.joinIntoString (", ")));
             run.message = "unknown port " + options.port;
             const auto exitCode = finish (run, "unknown-port", exitUsage);
-
-            if (session.handle != nullptr)
-                device.deleteHandle (session.handle);
-
+            device.deleteHandle (session.handle);
             return exitCode;
         }
     }

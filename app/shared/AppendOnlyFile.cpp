@@ -27,7 +27,9 @@ bool AppendOnlyFile::append (const juce::File& file, const juce::MemoryBlock& by
     CloseHandle (handle);
     return ok && written == (DWORD) bytes.getSize();
 #else
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking only matters for a pipe in the log's place, which must not stop the tool.
+    const auto fd =
+        ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
 
     if (fd < 0)
         return false;

@@ -2,6 +2,12 @@
 
 #include <string_view>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 /** One past the '>' that closes the tag starting at start, skipping quoted attribute values;
@@ -26,6 +32,19 @@ size_t endOfTag (std::string_view text, size_t start)
     }
 
     return std::string_view::npos;
+}
+
+/** A pipe or device in the file's place would make the read wait for ever. */
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+#else
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#endif
 }
 
 /** One past the terminator of the markup at start; npos when it never ends. */
@@ -79,7 +98,7 @@ bool SettingsFileCheck::isReadable (const juce::File& file)
     if (!file.exists())
         return true;
 
-    if (!file.existsAsFile() || file.getSize() > maxFileSize)
+    if (!isRegularFile (file) || file.getSize() > maxFileSize)
         return false;
 
     juce::MemoryBlock bytes;

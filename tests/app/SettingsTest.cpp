@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -211,4 +212,16 @@ TEST (Settings, AFileJustWithinTheLimitsIsReadAsItStands)
     EXPECT_EQ (getSetting ("COM_PORT"), "COM4");
     EXPECT_EQ (getSetting ("PADDING"), padding);
     EXPECT_FALSE (unreadableSettingsFile().exists());
+}
+
+TEST (Settings, APipeInTheFilesPlaceIsKeptAsideUnread)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE (home.toolFolder().createDirectory());
+    ASSERT_EQ (std::system (("mkfifo '" + settingsFile().getFullPathName() + "'").toRawUTF8()), 0);
+
+    // Opening the pipe would wait for a writer that never comes.
+    EXPECT_EQ (getSetting ("COM_PORT"), "");
+    EXPECT_TRUE (unreadableSettingsFile().exists());
+    EXPECT_FALSE (settingsFile().exists());
 }
