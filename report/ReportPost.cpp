@@ -115,7 +115,11 @@ void neverProxyLoopback()
 juce::String readReply (juce::WebInputStream& stream, ExchangeDeadline& deadline)
 {
     juce::MemoryBlock reply;
-    char chunk[4096];
+
+    // Small reads: a read returns once a few bytes came, so the deadline is looked at often even
+    // where a read in progress cannot be cancelled (some WinINet implementations wait for the
+    // whole buffer).
+    char chunk[64];
 
     while (reply.getSize() < (size_t) maxReplyBytes && !deadline.hasExpired())
     {
