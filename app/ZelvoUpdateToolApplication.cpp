@@ -52,11 +52,28 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
 
     deviceLibrary = std::move (loaded.library);
     prompts = std::make_unique<WindowPrompts>();
-    settings = std::make_unique<PropertiesSettingsStore>();
+    auto fileSettings = std::make_unique<PropertiesSettingsStore>();
+    auto& settingsFileStore = *fileSettings;
+    settings = std::move (fileSettings);
+
+    // Checked before the panel reads the remembered port, so the panel starts on a sound file
+    // and its console can still say what was kept aside.
+    const auto settingsLine = keepUnreadableSettingsAside();
 
     auto panel = std::make_unique<UserInterface> (*deviceLibrary, clock, *prompts, jobRunner, *settings, loaded.error);
     auto* panelOnScreen = panel.get();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (panel));
+    settingsFileStore.notice =
+        [safePanel = juce::Component::SafePointer<UserInterface> (panelOnScreen)] (const juce::String& line)
+    {
+        if (safePanel != nullptr)
+            safePanel->printToConsole (line);
+        else
+            writeToLog (line);
+    };
+
+    if (settingsLine.isNotEmpty())
+        panelOnScreen->printToConsole (settingsLine);
 
     // Once the message loop runs and the window is up, not from inside start-up.
     juce::MessageManager::callAsync (

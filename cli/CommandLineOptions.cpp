@@ -147,6 +147,11 @@ CommandLineOptions parseCommandLine (const juce::StringArray& arguments)
     }
 
     checkComplete (options);
+
+    // The parse stops at the first error; a --json after it still asks for the JSON answer.
+    if (options.error.isNotEmpty())
+        options.json = arguments.contains ("--json");
+
     return options;
 }
 

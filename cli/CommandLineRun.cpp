@@ -83,6 +83,7 @@ struct Run
     {
         session.detectDevices = [this] { discovery.detectDevices(); };
         session.updateObserver = &result;
+        fileSettings.notice = [this] (const juce::String& line) { console.printToConsole (line); };
     }
 
     const CommandLineOptions& options;
@@ -186,6 +187,24 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " + JUCE_APPLICATION_VERSION_STRING);
     session.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
 
+    // A port the library does not list would only be tried under an empty name. (Without a
+    // handle it lists none; the discovery then says why.)
+    if (options.port.isNotEmpty() && session.handle != nullptr)
+    {
+        const auto ports = run.discovery.listPorts();
+
+        if (! ports.contains (options.port))
+        {
+            session.printToConsole ("Port \"" + options.port + "\" is not one the device library lists. "
+                                    + (ports.isEmpty() ? juce::String ("It lists no ports.")
+                                                       : "Ports it lists: " + ports.joinIntoString (", ")));
+            run.message = "unknown port " + options.port;
+            const auto exitCode = finish (run, "unknown-port", exitUsage);
+            device.deleteHandle (session.handle);
+            return exitCode;
+        }
+    }
+
     run.discovery.detectDevices();
 
     // --port is remembered only when devices answer on that very port.
@@ -223,6 +242,12 @@ int runCommandLine (const juce::StringArray& arguments)
     if (options.error.isNotEmpty())
     {
         std::fprintf (stderr, "zelvo-update: %s\n\n%s", options.error.toRawUTF8(), usageText (options.command).toRawUTF8());
+
+        // A script that asked for JSON parses standard output whatever went wrong.
+        if (options.json)
+            std::printf ("%s\n", JsonResult().toJson (commandName (options.command), "usage-error", exitUsage, {}, {},
+                                                      options.error).toRawUTF8());
+
         return exitUsage;
     }
 

@@ -11,7 +11,7 @@
 class ReportJob final : public Job
 {
 public:
-    /** The framework's own default for connecting, sending and receiving. */
+    /** The whole exchange with the endpoint, redirects included, from its first connection. */
     static constexpr int defaultTimeoutMs = 30000;
 
     /** The size of the buffer the library's report is fetched into. */

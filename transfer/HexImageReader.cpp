@@ -50,6 +50,7 @@ struct Record
     std::size_t numBytes = 0;
     std::uint8_t sum = 0;
     std::size_t line = 0;
+    bool hasForeignCharacter = false; // neither a hex digit nor white space or a control character
 
     void add (std::uint8_t byte) noexcept
     {
@@ -73,6 +74,9 @@ public:
     /** 0 to go on, 1 when the text is unusable (already reported). */
     int handle (const Record& record)
     {
+        if (record.hasForeignCharacter)
+            return reject (record, "character that is not a hex digit");
+
         if (record.numBytes < 4)
             return 0;
 
@@ -218,6 +222,7 @@ int parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, 
         record.numBytes = 0;
         record.sum = 0;
         record.line = line;
+        record.hasForeignCharacter = false;
         previousWasCarriageReturn = false;
         ++p;
 
@@ -254,6 +259,11 @@ int parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, 
             else if (c == carriageReturn || (c == lineFeed && !previousWasCarriageReturn))
             {
                 ++line;
+            }
+            else if (*p > ' ' && *p != 0x7f)
+            {
+                // Skipping it would shift the digits after it into other bytes.
+                record.hasForeignCharacter = true;
             }
 
             previousWasCarriageReturn = c == carriageReturn;

@@ -1,5 +1,6 @@
 #include "ui/DeviceDiscovery.h"
 
+#include "device/DeviceErrorText.h"
 #include "device/SimulatedChainNotice.h"
 
 namespace
@@ -38,8 +39,9 @@ juce::String DeviceDiscovery::connectionText (int numDevices, bool simulated)
     return simulated ? SimulatedChainNotice::connectedText : "Connected";
 }
 
-juce::StringArray DeviceDiscovery::readPortNames (int total)
+juce::StringArray DeviceDiscovery::listPorts()
 {
+    const auto total = session.device().getSerialPortPathsTotal (session.handle);
     juce::StringArray names;
 
     for (int index = 0; index < total; ++index)
@@ -55,10 +57,14 @@ juce::StringArray DeviceDiscovery::readPortNames (int total)
 
 void DeviceDiscovery::detectDevices()
 {
+    // Without a handle every call below fails and replaces the text that says why there is none.
+    if (session.handle == nullptr)
+        printDeviceError (session);
+
     auto& settings = session.seams.settings;
     const auto saved = settings.getSetting (portSettingKey);
-    const auto total = session.device().getSerialPortPathsTotal (session.handle);
-    const auto portNames = readPortNames (total);
+    const auto portNames = listPorts();
+    const auto total = portNames.size();
 
     auto savedIndex = -1;
 
@@ -87,6 +93,10 @@ void DeviceDiscovery::detectDevices()
             session.printToConsole ("Selected COM port: " + portNames[k]);
         }
     }
+
+    // A bad scenario or a port that cannot be opened: the library's own words name the cause.
+    if (session.numDevices == 0 && session.handle != nullptr)
+        printDeviceError (session);
 
     showCount();
     view.setDeviceButtonsEnabled (session.numDevices > 0);

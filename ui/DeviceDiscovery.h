@@ -11,8 +11,13 @@ public:
     DeviceDiscovery (ChainSession& session, DiscoveryView& view);
 
     /** The full discovery; leaves the count in the session and shows it. Blocks while the
-        library probes the ports. Keeps the previous count when no port could be selected. */
+        library probes the ports. Keeps the previous count when no port could be selected. When
+        no devices are found, the library's error text, if it has one, follows as a
+        "DLL Error" line. */
     void detectDevices();
+
+    /** The port names the library lists, in index order. */
+    juce::StringArray listPorts();
 
     /** Selects one port (none for an index below 0) and reads the device count. */
     void probePort (int index, const juce::StringArray& portNames);
@@ -30,7 +35,6 @@ public:
     static constexpr const char* portSettingKey = "COM_PORT";
 
 private:
-    juce::StringArray readPortNames (int total);
     void showCount();
 
     ChainSession& session;

@@ -1,13 +1,11 @@
 #include "app/shared/PropertiesSettingsStore.h"
 
-#include "app/shared/Settings.h"
-
 juce::String PropertiesSettingsStore::getSetting (const juce::String& key)
 {
-    return ::getSetting (key);
+    return ::getSetting (key, notice);
 }
 
 void PropertiesSettingsStore::setSetting (const juce::String& key, const juce::String& value)
 {
-    ::setSetting (key, value);
+    ::setSetting (key, value, notice);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/Settings.h"
 #include "core/SettingsStore.h"
 
 /** The tool's settings store: the per-user settings file behind getSetting() and setSetting(). */
@@ -8,4 +9,8 @@ class PropertiesSettingsStore final : public SettingsStore
 public:
     juce::String getSetting (const juce::String& key) override;
     void setSetting (const juce::String& key, const juce::String& value) override;
+
+    /** Where the line about a settings file kept aside goes (the console, which also logs it);
+        the log alone while none is set. */
+    SettingsNotice notice;
 };

@@ -1,6 +1,8 @@
 #include "app/shared/Settings.h"
 
 #include "app/shared/AppDataFolder.h"
+#include "app/shared/AppLogger.h"
+#include "app/shared/SettingsFileCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -22,27 +24,45 @@ juce::PropertiesFile::Options settingsOptions()
     return options;
 }
 
-/** Opens the settings for one call; whatever was changed is written when this returns. */
+/** Opens the settings for one call; whatever was changed is written when this returns. Neither
+    file reaches the framework's reader unless it passed the check. */
 template <typename Use>
-void withSettings (Use&& use)
+void withSettings (const SettingsNotice& notice, Use&& use)
 {
-    const auto options = settingsOptions();
+    const auto line = keepUnreadableSettingsAside();
 
-    // Where the options already name our folder (Windows), the framework places the file itself,
-    // with its all-users read fallback; elsewhere the backslash would become one odd folder.
-    if (options.getDefaultFile() == settingsFile())
+    if (line.isNotEmpty())
+        notice ? notice (line) : writeToLog (line);
+
+    // A file that could not be moved aside is still never parsed, nor written over.
+    if (settingsFile().exists() && !SettingsFileCheck::isReadable (settingsFile()))
     {
-        juce::ApplicationProperties properties;
-        properties.setStorageParameters (options);
-
-        if (auto* user = properties.getUserSettings())
-            use (*user);
-
+        juce::PropertySet unsaved;
+        use (unsaved);
         return;
     }
 
-    juce::PropertiesFile file (settingsFile(), options);
-    use (file);
+    auto options = settingsOptions();
+    juce::PropertiesFile user (settingsFile(), options);
+
+    // Where the options name our folder (Windows), the framework's all-users file is read as a
+    // fallback, as its application properties would; it is not ours to move, so a bad one is
+    // only left unread.
+    std::unique_ptr<juce::PropertiesFile> common;
+
+    if (options.getDefaultFile() == settingsFile())
+    {
+        options.commonToAllUsers = true;
+        const auto commonFile = options.getDefaultFile();
+
+        if (commonFile != settingsFile() && SettingsFileCheck::isReadable (commonFile))
+        {
+            common = std::make_unique<juce::PropertiesFile> (commonFile, options);
+            user.setFallbackPropertySet (common.get());
+        }
+    }
+
+    use (user);
 }
 } // namespace
 
@@ -51,14 +71,37 @@ juce::File settingsFile()
     return applicationDataFolder().getChildFile ("Zelvo Update Tool.settings");
 }
 
-juce::String getSetting (const juce::String& key)
+juce::File unreadableSettingsFile()
+{
+    return settingsFile().getSiblingFile ("Zelvo Update Tool.settings.unreadable");
+}
+
+juce::String keepUnreadableSettingsAside()
+{
+    const auto file = settingsFile();
+
+    if (SettingsFileCheck::isReadable (file))
+        return {};
+
+    const auto keptAs = unreadableSettingsFile();
+
+    // Another instance may have moved it aside already; then there is nothing left to say.
+    if (!file.exists() || !file.moveFileTo (keptAs))
+        return file.exists() ? "Settings file could not be read, and could not be kept as " + keptAs.getFileName()
+                             : juce::String();
+
+    return "Settings file could not be read, kept as " + keptAs.getFileName();
+}
+
+juce::String getSetting (const juce::String& key, const SettingsNotice& notice)
 {
     juce::String value;
-    withSettings ([&] (juce::PropertySet& settings) { value = settings.getValue (key); });
+    withSettings (notice, [&] (juce::PropertySet& settings) { value = settings.getValue (key); });
     return value.replace ("&quot;", "\"");
 }
 
-void setSetting (const juce::String& key, const juce::String& value)
+void setSetting (const juce::String& key, const juce::String& value, const SettingsNotice& notice)
 {
-    withSettings ([&] (juce::PropertySet& settings) { settings.setValue (key, value.replace ("\"", "&quot;")); });
+    withSettings (notice,
+                  [&] (juce::PropertySet& settings) { settings.setValue (key, value.replace ("\"", "&quot;")); });
 }

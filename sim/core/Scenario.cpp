@@ -2,6 +2,7 @@
 
 #include "sim/core/JsonFields.h"
 #include "sim/core/SimDeviceJson.h"
+#include "sim/core/SimFileLimits.h"
 
 namespace
 {
@@ -143,6 +144,14 @@ bool readFile (const juce::var& json, const juce::String& where, const juce::Fil
     return true;
 }
 
+/** The text of the stream, never more than the size limit even if the file grew meanwhile. */
+juce::String readLimited (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, SimFileLimits::maxFileSize);
+    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+}
+
 /** The devices (and power) that an earlier run left; the scenario's own devices when there is none. */
 juce::String readStateFile (Scenario& scenario)
 {
@@ -152,13 +161,24 @@ juce::String readStateFile (Scenario& scenario)
         return {};
 
     const auto prefix = "State file " + file.getFullPathName() + ": ";
+    const auto fileProblem = SimFileLimits::checkFile (file);
+
+    if (fileProblem.isNotEmpty())
+        return prefix + fileProblem;
+
     juce::FileInputStream stream (file);
 
     if (!stream.openedOk())
         return prefix + "could not be read (" + stream.getStatus().getErrorMessage() + ")";
 
+    const auto text = readLimited (stream);
+    const auto textProblem = SimFileLimits::checkJsonText (text);
+
+    if (textProblem.isNotEmpty())
+        return prefix + textProblem;
+
     juce::var json;
-    const auto parsed = juce::JSON::parse (stream.readEntireStreamAsString(), json);
+    const auto parsed = juce::JSON::parse (text, json);
 
     if (parsed.failed())
         return prefix + "is not valid JSON (" + parsed.getErrorMessage() + ")";
@@ -185,6 +205,11 @@ juce::String readStateFile (Scenario& scenario)
 Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::File& baseFolder)
 {
     const auto folder = baseFolder == juce::File() ? juce::File::getCurrentWorkingDirectory() : baseFolder;
+    const auto textProblem = SimFileLimits::checkJsonText (jsonText);
+
+    if (textProblem.isNotEmpty())
+        return failed (textProblem);
+
     juce::var json;
     const auto parsed = juce::JSON::parse (jsonText, json);
 
@@ -224,6 +249,10 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
     if (!ok)
         return failed (error);
 
+    // Each call is appended to it; a pipe there would hold every call until someone reads it.
+    if (scenario.callLog.exists() && !SimFileLimits::isRegularFile (scenario.callLog))
+        return failed ("callLog " + scenario.callLog.getFullPathName() + " is not a regular file");
+
     if (has ("devices"))
     {
         auto devices = SimDeviceJson::listFromVar (json["devices"], error);
@@ -249,15 +278,17 @@ Scenario::Parsed Scenario::fromFile (const juce::File& file)
     if (!file.exists())
         return failed (prefix + "does not exist");
 
-    if (!file.existsAsFile())
-        return failed (prefix + "is not a file");
+    const auto fileProblem = SimFileLimits::checkFile (file);
+
+    if (fileProblem.isNotEmpty())
+        return failed (prefix + fileProblem);
 
     juce::FileInputStream stream (file);
 
     if (!stream.openedOk())
         return failed (prefix + "could not be read (" + stream.getStatus().getErrorMessage() + ")");
 
-    auto parsed = fromJson (stream.readEntireStreamAsString(), file.getParentDirectory());
+    auto parsed = fromJson (readLimited (stream), file.getParentDirectory());
 
     if (parsed.error.isNotEmpty() && !parsed.error.startsWith ("State file "))
         parsed.error = prefix + parsed.error;

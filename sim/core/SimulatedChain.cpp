@@ -279,10 +279,12 @@ struct SimulatedChain::Impl
         }
     }
 
-    /** A successful End: the device takes what it received. */
-    void flash (int position, int versionProperty, int flagToClear)
+    /** A successful End: the device takes what it received. False, with the device as it was,
+        when the state file cannot keep it: a flash that would be forgotten is no success. */
+    bool flash (int position, int versionProperty, int flagToClear)
     {
         auto& device = devices[static_cast<size_t> (position)];
+        const auto before = device;
 
         if (versionProperty != 0)
         {
@@ -293,15 +295,21 @@ struct SimulatedChain::Impl
         }
 
         device.deviceId &= ~flagToClear;
-        writeStateFile();
+
+        if (writeStateFile())
+            return true;
+
+        device = before;
+        return false;
     }
 
-    void writeStateFile()
+    /** False, with the error text naming the file, when the state file could not be written. */
+    bool writeStateFile()
     {
         const auto& file = scenario.stateFile;
 
         if (file == juce::File())
-            return;
+            return true;
 
         auto object = std::make_unique<juce::DynamicObject>();
         object->setProperty ("speakersPowered", powered);
@@ -311,8 +319,11 @@ struct SimulatedChain::Impl
         file.getParentDirectory().createDirectory();
 
         // replaceWithText writes beside the target and renames over it: a reader never sees half a file.
-        if (!file.replaceWithText (text))
-            lastError = "Could not write the state file " + file.getFullPathName();
+        if (file.replaceWithText (text))
+            return true;
+
+        lastError = "Could not write the state file " + file.getFullPathName();
+        return false;
     }
 
     int closeUpload (Session kind, const juce::String& name)
@@ -369,8 +380,9 @@ int SimulatedChain::getError (InterfaceHandle handle, char* buffer, int size)
     return impl->call ("GetError", {size}, 0,
                        [&]
                        {
-                           // Refusals here keep the text they would otherwise replace.
-                           if (impl->liveHandles.count (handle) == 0 || buffer == nullptr)
+                           // Refusals here keep the text they would otherwise replace. A null
+                           // handle is answered too: it is how a failed GetHandle is explained.
+                           if ((handle != nullptr && impl->liveHandles.count (handle) == 0) || buffer == nullptr)
                                return 0;
 
                            const auto bytes = toLatin1 (impl->lastError);
@@ -612,23 +624,24 @@ int SimulatedChain::uploadHexPart (InterfaceHandle handle, const unsigned char* 
 
 int SimulatedChain::uploadHexEnd (InterfaceHandle handle, int component)
 {
-    return impl->call (
-        "UploadHEXEnd", {component}, 0,
-        [&]
-        {
-            if (!impl->isLive (handle))
-                return 1;
+    return impl->call ("UploadHEXEnd", {component}, 0,
+                       [&]
+                       {
+                           if (!impl->isLive (handle))
+                               return 1;
 
-            if (impl->session == Impl::Session::hex && component != impl->sessionComponent)
-                return impl->fail ("UploadHEXEnd for target " + juce::String (component) + " while target " +
-                                   juce::String (impl->sessionComponent) + " is open");
+                           if (impl->session == Impl::Session::hex && component != impl->sessionComponent)
+                               return impl->fail ("UploadHEXEnd for target " + juce::String (component) +
+                                                  " while target " + juce::String (impl->sessionComponent) +
+                                                  " is open");
 
-            if (impl->closeUpload (Impl::Session::hex, "UploadHEXEnd") != 0)
-                return 1;
+                           if (impl->closeUpload (Impl::Session::hex, "UploadHEXEnd") != 0)
+                               return 1;
 
-            impl->flash (impl->sessionDevice, hexTargetProperty (component), component == 0 ? NoValidPicImage : 0);
-            return 0;
-        });
+                           const auto flag = component == 0 ? NoValidPicImage : 0;
+                           const auto kept = impl->flash (impl->sessionDevice, hexTargetProperty (component), flag);
+                           return kept ? 0 : 1;
+                       });
 }
 
 int SimulatedChain::uploadLdrStart (InterfaceHandle handle, int device, int totalLength, int startAddress)
@@ -710,8 +723,7 @@ int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
                                flag = NoValidDspImage;
                            }
 
-                           impl->flash (position, property, flag);
-                           return 0;
+                           return impl->flash (position, property, flag) ? 0 : 1;
                        });
 }
 

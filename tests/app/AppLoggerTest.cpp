@@ -105,3 +105,38 @@ TEST (AppLogger, WriteToLogAfterTheLoggerIsGoneWritesNothing)
     writeToLog ("after the end");
     EXPECT_EQ (file.loadFileAsString(), before);
 }
+
+TEST (AppLogger, LogOverTheLimitIsTrimmedEvenWithoutLineBreaksOrWithZeroBytes)
+{
+    const auto limit = (size_t) AppLogger::maxInitialFileSize;
+
+    const struct
+    {
+        const char* name;
+        std::string old;
+        std::string kept;
+    } cases[] = {
+        {"NoLineBreak", std::string (limit + 50000, 'x'), std::string (limit, 'x')},
+        {"OnlyZeroBytes", std::string (limit * 3, '\0'), std::string (limit, '\0')},
+        {"ZeroBytesBeforeTheLastLine", std::string (limit * 2, '\0') + "\r\nlast line\r\n", "\r\nlast line\r\n"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryHome home;
+        const auto file = AppLogger::defaultLogFile();
+        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (file.replaceWithData (c.old.data(), c.old.size()));
+
+        {
+            const AppLogger logger (file);
+        }
+
+        juce::MemoryBlock content;
+        ASSERT_TRUE (file.loadFileAsData (content));
+        const std::string text ((const char*) content.getData(), content.getSize());
+        const auto headerAt = text.find (header.toStdString());
+        ASSERT_NE (headerAt, std::string::npos) << c.name;
+        EXPECT_EQ (text.substr (0, headerAt), c.kept) << c.name;
+    }
+}

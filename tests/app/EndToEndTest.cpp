@@ -36,6 +36,11 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
         ]
     })"));
 
+    // A hand-edited settings file with a bare '&': kept aside and named, never written over.
+    const auto broken = R"(<PROPERTIES><VALUE name="REPORT_ENDPOINT" val="https://h.example/?a=1&b=2"/></PROPERTIES>)";
+    ASSERT_TRUE (home.toolFolder().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText (broken));
+
     DisplayWatcher watcher;
     ASSERT_TRUE (watcher.isOpen());
 
@@ -56,8 +61,11 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     expected.addArray ({"Trying Port: ", "No Zelvo Devices found on ", "Trying Port: COM1",
                         "No Zelvo Devices found on COM1", "Trying Port: COM3", "No Zelvo Devices found on COM3",
                         "Trying Port: COM4", "numDevices found on COM port: 2", "Selected COM port: COM4",
-                        "Running on the simulated chain", "~UserInterface"});
+                        "Running on the simulated chain",
+                        "Settings file could not be read, kept as Zelvo Update Tool.settings.unreadable",
+                        "~UserInterface"});
     EXPECT_EQ (loggedLines (log).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (unreadableSettingsFile().loadFileAsString(), broken);
 
     EXPECT_TRUE (home.toolFolder().getChildFile ("Zelvo Update Tool.settings").existsAsFile());
     EXPECT_EQ (getSetting ("COM_PORT"), "COM4");

@@ -1,10 +1,13 @@
 #include "TemporaryHome.h"
 
+#include "app/shared/AppLogger.h"
 #include "app/shared/PropertiesSettingsStore.h"
 #include "app/shared/Settings.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -67,17 +70,99 @@ TEST (Settings, WritingTheSameValueAgainLeavesTheFileUntouched)
     EXPECT_EQ (file.getLastModificationTime(), longAgo) << "the file was written again";
 }
 
-TEST (Settings, MalformedFileReadsAsEmptyAndIsReplacedByTheNextWrite)
+TEST (Settings, FileThatCannotBeReadIsKeptAsideNamedAndNeverOverwritten)
+{
+    const juce::String keptLine = "Settings file could not be read, kept as Zelvo Update Tool.settings.unreadable";
+    const juce::String good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"COM_PORT\" val=\"COM5\"/>\n</PROPERTIES>\n";
+
+    // The framework's own binary form of the same settings: only the XML form is read.
+    juce::MemoryBlock compressed;
+    {
+        const TemporaryHome home;
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+        const auto file = home.folder.getChildFile ("binary.settings");
+        juce::PropertiesFile binary (file, options);
+        binary.setValue ("COM_PORT", "COM5");
+        ASSERT_TRUE (binary.save());
+        ASSERT_TRUE (file.loadFileAsData (compressed));
+    }
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock content;
+    } cases[] = {
+        {"Broken", juce::MemoryBlock (good.replace ("COM5", "http://h/?a=1&b=2").toRawUTF8(),
+                                      good.replace ("COM5", "http://h/?a=1&b=2").getNumBytesAsUTF8())},
+        {"Deep",
+         []
+         {
+             const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000) +
+                               juce::String::repeatedString ("</a>", 50000) + "</PROPERTIES>";
+             return juce::MemoryBlock (deep.toRawUTF8(), deep.getNumBytesAsUTF8());
+         }()},
+        {"Oversized",
+         [&]
+         {
+             const auto big = good.replace ("COM5", juce::String::repeatedString ("x", 1024 * 1024));
+             return juce::MemoryBlock (big.toRawUTF8(), big.getNumBytesAsUTF8());
+         }()},
+        {"CompressedBinary", compressed},
+        {"OtherRootElement", juce::MemoryBlock ("<SETTINGS/>", 11)},
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryHome home;
+        ASSERT_TRUE (home.toolFolder().createDirectory());
+        ASSERT_TRUE (unreadableSettingsFile().replaceWithText ("an older unreadable file"));
+        ASSERT_TRUE (settingsFile().replaceWithData (c.content.getData(), c.content.getSize()));
+
+        PropertiesSettingsStore store;
+        juce::StringArray notices;
+        store.notice = [&notices] (const juce::String& line) { notices.add (line); };
+
+        EXPECT_EQ (store.getSetting ("COM_PORT"), "") << c.name;
+        EXPECT_EQ (notices, juce::StringArray (keptLine)) << c.name;
+
+        store.setSetting ("COM_PORT", "COM1");
+
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (unreadableSettingsFile().loadFileAsData (kept)) << c.name;
+        EXPECT_TRUE (kept == c.content) << c.name << ": kept whole, replacing the older one";
+        EXPECT_EQ (storedValue (settingsFile(), "COM_PORT"), "COM1") << c.name;
+        EXPECT_EQ (notices.size(), 1) << c.name << ": said once";
+    }
+}
+
+TEST (Settings, WithoutAConsoleTheKeptAsideLineGoesToTheLog)
 {
     const TemporaryHome home;
     ASSERT_TRUE (home.toolFolder().createDirectory());
     ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"COM_PORT\" val="));
+    const AppLogger logger (AppLogger::defaultLogFile());
 
     EXPECT_EQ (getSetting ("COM_PORT"), "");
 
-    setSetting ("COM_PORT", "COM1");
+    EXPECT_TRUE (AppLogger::defaultLogFile().loadFileAsString().contains (
+        " Settings file could not be read, kept as Zelvo Update Tool.settings.unreadable\r\n"));
+    EXPECT_FALSE (settingsFile().exists());
+}
 
-    EXPECT_EQ (storedValue (settingsFile(), "COM_PORT"), "COM1");
+TEST (Settings, AnAmpersandWrittenAsAnEntityIsReadBackWholeAndKept)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE (home.toolFolder().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+        "  <VALUE name=\"REPORT_ENDPOINT\" val=\"https://h.example/SendReport.php?a=1&amp;b=2\"/>\n</PROPERTIES>\n"));
+
+    EXPECT_EQ (getSetting ("REPORT_ENDPOINT"), "https://h.example/SendReport.php?a=1&b=2");
+    setSetting ("COM_PORT", "COM3");
+    EXPECT_EQ (getSetting ("REPORT_ENDPOINT"), "https://h.example/SendReport.php?a=1&b=2");
+    EXPECT_FALSE (unreadableSettingsFile().exists());
 }
 
 TEST (Settings, FailedWriteLeavesTheOldFileAsItWas)
@@ -107,4 +192,36 @@ TEST (Settings, StoreSeamReadsAndWritesTheSameFile)
     EXPECT_EQ (getSetting ("COM_PORT"), "COM7");
     setSetting ("COM_PORT", "COM8");
     EXPECT_EQ (store.getSetting ("COM_PORT"), "COM8");
+}
+
+TEST (Settings, AFileJustWithinTheLimitsIsReadAsItStands)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE (home.toolFolder().createDirectory());
+
+    // Sixteen levels of a value's own XML, and close to 1 MiB of text.
+    const auto nested = juce::String::repeatedString ("<x>", 14) + juce::String::repeatedString ("</x>", 14);
+    const auto padding = juce::String::repeatedString ("p", 1000 * 1000);
+    ASSERT_TRUE (
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept <as> it is -->\n"
+                                        "<PROPERTIES>\n  <VALUE name=\"NESTED\">" +
+                                        nested + "</VALUE>\n  <VALUE name=\"PADDING\" val=\"" + padding +
+                                        "\"/>\n  <VALUE name=\"COM_PORT\" val=\"COM4\"/>\n</PROPERTIES>\n"));
+    ASSERT_LT (settingsFile().getSize(), 1024 * 1024);
+
+    EXPECT_EQ (getSetting ("COM_PORT"), "COM4");
+    EXPECT_EQ (getSetting ("PADDING"), padding);
+    EXPECT_FALSE (unreadableSettingsFile().exists());
+}
+
+TEST (Settings, APipeInTheFilesPlaceIsKeptAsideUnread)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE (home.toolFolder().createDirectory());
+    ASSERT_EQ (std::system (("mkfifo '" + settingsFile().getFullPathName() + "'").toRawUTF8()), 0);
+
+    // Opening the pipe would wait for a writer that never comes.
+    EXPECT_EQ (getSetting ("COM_PORT"), "");
+    EXPECT_TRUE (unreadableSettingsFile().exists());
+    EXPECT_FALSE (settingsFile().exists());
 }

@@ -1,9 +1,12 @@
 #include "app/shared/Settings.h"
+#include "app/shared/StartupLines.h"
 #include "tests/report/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <regex>
 
 namespace
 {
@@ -346,4 +349,143 @@ TEST_F (CommandLineFixture, BadUsageEndsWithTwoAndVersionPrintsIt)
     const auto version = run ({ "--version" });
     EXPECT_EQ (version.exitCode, 0);
     EXPECT_EQ (version.output.trim(), "2.0.4");
+}
+
+TEST_F (CommandLineFixture, APortTheLibraryDoesNotListIsNamedWithThePortsItHas)
+{
+    writeScenario (upToDateChain);
+
+    const auto result = run ({ "status", "--port", "COM9" });
+
+    EXPECT_EQ (result.exitCode, 2) << result.output;
+    EXPECT_TRUE (result.output.contains ("Port \"COM9\" is not one the device library lists. Ports it lists: COM1, COM3"))
+        << result.output;
+    EXPECT_FALSE (result.output.contains ("Trying Port"));
+
+    const auto json = runJson ({ "status", "--port", "COM9" }, 2);
+    EXPECT_EQ (json["outcome"].toString(), "unknown-port");
+}
+
+TEST_F (CommandLineFixture, NoDevicesShowsTheLibrarysOwnErrorText)
+{
+    scenario = root.getChildFile ("chain.json");
+
+    const struct
+    {
+        juce::String scenarioText;
+        juce::String line;
+    } cases[] = {
+        { R"({ "ports": "COM3" })", "DLL Error: Scenario file " + scenario.getFullPathName() + ": ports must be a list of texts" },
+        { R"({ "faults": [ { "call": "GetHandle", "error": "No USB driver installed" } ] })",
+          "DLL Error: No USB driver installed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        scenario.replaceWithText (c.scenarioText);
+        const auto result = run ({ "status" });
+
+        EXPECT_EQ (result.exitCode, 4) << result.output;
+        EXPECT_TRUE (result.output.contains (c.line + "\n")) << result.output;
+        EXPECT_LT (result.output.indexOf (c.line), result.output.indexOf ("No Zelvo devices found\n")) << result.output;
+    }
+}
+
+TEST_F (CommandLineFixture, AUsageErrorWithJsonStillPrintsAJsonObject)
+{
+    for (const auto& arguments : { juce::StringArray { "frobnicate", "--json" },
+                                   juce::StringArray { "status", "--yes", "--json" },
+                                   juce::StringArray { "flash", "x.pic", "--json" } })
+    {
+        const auto result = run (arguments, false);
+        const auto json = juce::JSON::parse (result.output);
+
+        EXPECT_EQ (result.exitCode, 2);
+        ASSERT_TRUE (json.isObject()) << result.output;
+        EXPECT_EQ (json["outcome"].toString(), "usage-error");
+        EXPECT_EQ ((int) json["exitCode"], 2);
+        EXPECT_TRUE (json["message"].toString().isNotEmpty());
+    }
+}
+
+TEST_F (CommandLineFixture, AReportAgainstAnEndlessTrickleEndsWithinTheTimeLimitAndIsSaved)
+{
+    writeScenario (upToDateChain);
+    LocalHttpServer server (
+        [] (const ReceivedRequest&)
+        {
+            ServerReply reply;
+            reply.pieceIntervalMs = 100;
+            reply.piece = [] (int) { return juce::String ("success success succ"); };
+            return reply;
+        });
+    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+
+    // The real time limit, once: the whole exchange ends 30 s after it began.
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto result = run ({ "report" });
+    const auto took = juce::Time::getMillisecondCounter() - started;
+
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_GE (took, 29000u);
+    EXPECT_LT (took, 35000u);
+    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
+    EXPECT_EQ (home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt").size(), 1);
+}
+
+TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALine)
+{
+    // The controller alone keeps a hundred runs below the size the log is trimmed to.
+    writeScenario (R"("devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ])");
+    constexpr int instances = 4, runsEach = 25;
+
+    std::vector<std::unique_ptr<juce::ChildProcess>> processes;
+
+    for (int instance = 0; instance < instances; ++instance)
+    {
+        const auto loop = "for i in $(seq " + juce::String (runsEach) + "); do \"$0\" status > /dev/null; done";
+        processes.push_back (std::make_unique<juce::ChildProcess>());
+        ASSERT_TRUE (processes.back()->start (juce::StringArray { "/usr/bin/env",
+                                                                  "HOME=" + home.getFullPathName(),
+                                                                  "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                                                  "ZELVO_VIRTUAL_CLOCK=1",
+                                                                  "/bin/sh", "-c", loop, ZELVO_UPDATE_EXE },
+                                              0));
+    }
+
+    for (auto& process : processes)
+        ASSERT_TRUE (process->waitForProcessToFinish (240000));
+
+    const auto log = home.getChildFile (".config/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt");
+    ASSERT_LT (log.getSize(), 128 * 1024) << "the start-up trim would drop early runs; shorten the runs";
+
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+
+    const juce::StringArray headerLines { "", juce::String::repeatedString ("*", 58), "Log initialized" };
+    const std::regex dated (R"(^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} .*$)");
+    std::map<juce::String, int> counts;
+
+    for (const auto& line : lines)
+    {
+        if (headerLines.contains (line) || line.startsWith ("Log started: "))
+        {
+            ++counts[line.upToFirstOccurrenceOf (":", true, false)];
+            continue;
+        }
+
+        ASSERT_TRUE (std::regex_match (line.toStdString(), dated)) << "not a whole line: " << line;
+        ++counts[line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)
+                     .fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)];
+    }
+
+    constexpr int runs = instances * runsEach;
+    EXPECT_EQ (counts["Log initialized"], runs);
+    EXPECT_EQ (counts["Log started:"], runs);
+
+    for (const auto& startupLine : startupLines())
+        EXPECT_EQ (counts[startupLine], runs) << startupLine;
+
+    EXPECT_EQ (counts["zelvo-update status"], runs);
+    EXPECT_EQ (counts["Zelvo Update Tool version 2.0.4"], runs);
 }

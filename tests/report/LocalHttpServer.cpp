@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 
+#include <csignal>
+
 namespace
 {
 constexpr int readTimeoutMs = 5000;
@@ -30,6 +32,11 @@ LocalHttpServer::LocalHttpServer (Handler handlerToUse, juce::String hostToUse)
     , handler (std::move (handlerToUse))
     , host (std::move (hostToUse))
 {
+#ifdef SIGPIPE
+    // A client that hangs up in the middle of a long reply must not end the test process.
+    std::signal (SIGPIPE, SIG_IGN);
+#endif
+
     listener.createListener (0, host);
     port = listener.getBoundPort();
     startThread();
@@ -132,9 +139,38 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
         return;
     }
 
+    if (reply.piece)
+    {
+        sendPieces (connection, reply);
+        return;
+    }
+
     const auto body = reply.body.toRawUTF8();
     sendText (connection, "HTTP/1.1 " + juce::String (reply.status) +
                               " Reply\r\nContent-Length: " + juce::String (reply.body.getNumBytesAsUTF8()) +
                               "\r\nConnection: close\r\n" + reply.extraHeaders + "\r\n");
     connection.write (body, (int) reply.body.getNumBytesAsUTF8());
+}
+
+void LocalHttpServer::sendPieces (juce::StreamingSocket& connection, const ServerReply& reply)
+{
+    sendText (connection,
+              "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" +
+                  (reply.contentLength >= 0 ? "Content-Length: " + juce::String (reply.contentLength) + "\r\n"
+                                            : juce::String()) +
+                  "Connection: close\r\n" + reply.extraHeaders + "\r\n");
+
+    for (int n = 0; !threadShouldExit(); ++n)
+    {
+        const auto text = reply.piece (n);
+        const auto size = (int) text.getNumBytesAsUTF8();
+
+        if (size == 0 || connection.write (text.toRawUTF8(), size) != size)
+            return;
+
+        pieceBytesSent += size;
+
+        if (reply.pieceIntervalMs > 0)
+            wait (reply.pieceIntervalMs);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct ServerReply
     juce::String body;
     juce::String extraHeaders; // complete lines, each ending in "\r\n"
     bool silent = false;
+
+    /** When set, the body is sent in pieces instead: piece (n) for n = 0, 1, ... with
+        pieceIntervalMs between them, until it returns empty text, the client goes away or the
+        server is destroyed. contentLength is announced when not negative. */
+    std::function<juce::String (int)> piece;
+    int pieceIntervalMs = 0;
+    juce::int64 contentLength = -1;
 };
 
 /** A small HTTP/1.1 server on a loopback address and a free port, serving one connection at
@@ -40,12 +48,16 @@ public:
 
     std::vector<ReceivedRequest> getRequests() const;
 
+    /** The body bytes of piecewise replies that the system took from the server so far. */
+    juce::int64 getPieceBytesSent() const noexcept { return pieceBytesSent; }
+
     /** A loopback port on which nothing listens. */
     static int findClosedPort();
 
 private:
     void run() override;
     void serve (juce::StreamingSocket& connection);
+    void sendPieces (juce::StreamingSocket& connection, const ServerReply& reply);
 
     Handler handler;
     const juce::String host;
@@ -53,4 +65,5 @@ private:
     int port = 0;
     juce::CriticalSection lock;
     std::vector<ReceivedRequest> requests;
+    std::atomic<juce::int64> pieceBytesSent{0};
 };

@@ -125,3 +125,136 @@ TEST (ReportPost, AnEmptyReplyWhenTheServerNeverAnswers)
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
 }
 } // namespace
+
+namespace
+{
+/** A reply that drips "success " a few bytes at a time, for ever or up to its length. */
+ServerReply trickle (juce::int64 contentLength)
+{
+    ServerReply reply;
+    reply.contentLength = contentLength;
+    reply.pieceIntervalMs = 100;
+    reply.piece = [contentLength] (int n) {
+        return contentLength >= 0 && (n + 1) * 20 > contentLength ? juce::String()
+                                                                  : juce::String ("success success succ");
+    };
+    return reply;
+}
+
+#if JUCE_LINUX
+/** The process's resident memory in bytes, from the kernel's own account. */
+juce::int64 residentBytes (const char* field)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+
+    for (const auto& line : lines)
+        if (line.startsWith (field))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+
+    return -1;
+}
+#endif
+} // namespace
+
+TEST (ReportPost, ATricklingServerCannotHoldTheReportPastTheWholeTimeLimit)
+{
+    // 200 bytes a second: each piece keeps a stalled-transfer time-out from ever firing.
+    for (const auto length : {juce::int64 (18000), juce::int64 (-1)})
+    {
+        LocalHttpServer server ([length] (const ReceivedRequest&) { return trickle (length); });
+
+        const auto started = juce::Time::getMillisecondCounter();
+        EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 2000), "") << length;
+        const auto took = juce::Time::getMillisecondCounter() - started;
+
+        EXPECT_GE (took, 1900u) << length;
+        EXPECT_LT (took, 5000u) << length;
+    }
+}
+
+TEST (ReportPost, TheTimeLimitCoversTheRedirectsToo)
+{
+    LocalHttpServer server (
+        [] (const ReceivedRequest& request)
+        {
+            if (request.target == "/SendReport.php")
+            {
+                // A slow first answer uses up most of the time before the redirect is known.
+                juce::Thread::sleep (1500);
+                return redirectTo (307, "/slow");
+            }
+
+            return trickle (-1);
+        });
+
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 2000), "");
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3500u);
+    EXPECT_EQ (server.getRequests().size(), 2u);
+}
+
+TEST (ReportPost, AtMost64KiBOfAHugeReplyAreRead)
+{
+    const juce::String piece = "success " + juce::String::repeatedString ("x", 65536 - 8);
+    constexpr juce::int64 gibibyte = 1024 * 1024 * 1024;
+
+    LocalHttpServer server (
+        [&piece] (const ReceivedRequest&)
+        {
+            ServerReply reply;
+            reply.contentLength = gibibyte;
+            reply.piece = [&piece] (int n) { return (juce::int64) n * 65536 < gibibyte ? piece : juce::String(); };
+            return reply;
+        });
+
+#if JUCE_LINUX
+    // Resets the peak figure, so the peak below is this test's own.
+    juce::File ("/proc/self/clear_refs").replaceWithText ("5");
+    const auto before = residentBytes ("VmRSS");
+#endif
+
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto reply = postReport (server.url ("/SendReport.php?"), report, 30000);
+
+    EXPECT_EQ (reply.length(), maxReplyBytes);
+    EXPECT_TRUE (reply.startsWith ("success x"));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
+    EXPECT_LT (server.getPieceBytesSent(), 64 * 1024 * 1024) << "the reply was read on far past its first 64 KiB";
+
+#if JUCE_LINUX
+    EXPECT_LT (residentBytes ("VmHWM") - before, 100 * 1024 * 1024);
+#endif
+}
+
+TEST (ReportPost, TheQueryStaysInTheUrlAndTheBodyIsTheReportAlone)
+{
+    LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
+
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?site=a%20b&key=1"), report, 5000), "success");
+
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].requestLine, "POST /SendReport.php?site=a%20b&key=1 HTTP/1.1");
+    EXPECT_EQ (requests[0].body, juce::MemoryBlock (report.toRawUTF8(), report.getNumBytesAsUTF8()));
+}
+
+#if !JUCE_WINDOWS
+TEST (ReportPost, ALoopbackEndpointNeverGoesThroughAProxy)
+{
+    LocalHttpServer proxy ([] (const ReceivedRequest&) { return replyWith ("success from the proxy"); });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
+
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("http_proxy", {});
+    ::setenv ("http_proxy", proxy.url ("").toRawUTF8(), 1);
+
+    for (const auto& host : {"127.0.0.1", "localhost"})
+        EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000), "success")
+            << host;
+
+    previous.isEmpty() ? ::unsetenv ("http_proxy") : ::setenv ("http_proxy", previous.toRawUTF8(), 1);
+
+    EXPECT_TRUE (proxy.getRequests().empty());
+    EXPECT_EQ (server.getRequests().size(), 2u);
+}
+#endif

@@ -186,3 +186,103 @@ TEST (Scenario, BuiltInDemoIsTheInstalledDemoFile)
     EXPECT_FALSE (demo.speakersPowered);
     EXPECT_EQ (demo.bytesPerSecond, 46080);
 }
+
+TEST (Scenario, FilesBeyondTheLimitsAreRefusedNamingTheFile)
+{
+    const TempFolder folder;
+    const auto deep = folder.file.getChildFile ("deep.json");
+    const auto huge = folder.file.getChildFile ("huge.json");
+    const auto wrapping = folder.file.getChildFile ("wrapping.json");
+    ASSERT_TRUE (deep.replaceWithText ("{ \"devices\": " + juce::String::repeatedString ("[", 50000) +
+                                       juce::String::repeatedString ("]", 50000) + " }"));
+    ASSERT_TRUE (huge.replaceWithText ("{ \"libraryReport\": \"" + juce::String::repeatedString ("x", 9 * 1024 * 1024) +
+                                       "\" }"));
+    ASSERT_TRUE (wrapping.replaceWithText ("{ \"revision\": 18446744073709551633 }"));
+
+    const struct
+    {
+        juce::File file;
+        const char* problem;
+    } cases[] = {{deep, "nests deeper than 64 levels"},
+                 {huge, "is larger than 8 MiB"},
+                 {wrapping, "the number 18446744073709551633 does not fit in 64 bits"}};
+
+    for (const auto& c : cases)
+    {
+        const auto parsed = Scenario::fromFile (c.file);
+        EXPECT_EQ (parsed.error, "Scenario file " + c.file.getFullPathName() + ": " + c.problem);
+        EXPECT_TRUE (parsed.scenario.ports.isEmpty());
+    }
+}
+
+TEST (Scenario, NumbersJustInsideAndOutside64BitsAndNestingAtTheLimit)
+{
+    const struct
+    {
+        juce::String json;
+        juce::String error;
+    } cases[] = {
+        {"{ \"revision\": 9223372036854775807 }", "revision must be a whole number of 32 bits"},
+        {"{ \"revision\": 9223372036854775808 }", "the number 9223372036854775808 does not fit in 64 bits"},
+        {"{ \"revision\": -18446744073709551633 }", "the number 18446744073709551633 does not fit in 64 bits"},
+        {"{ \"revision\": 1.8446744073709551633e19 }", "revision must be a whole number of 32 bits"},
+        {"{ \"libraryReport\": \"18446744073709551633 [[[[\" }", ""},
+        {"{ \"faults\": [" + juce::String::repeatedString ("[", 62) + juce::String::repeatedString ("]", 62) + "] }",
+         "faults[0] must be an object"},
+        {"{ \"faults\": [" + juce::String::repeatedString ("[", 63) + juce::String::repeatedString ("]", 63) + "] }",
+         "nests deeper than 64 levels"},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Scenario::fromJson (c.json).error, c.error) << c.json;
+}
+
+#if !JUCE_WINDOWS
+TEST (Scenario, PipesAreNeverOpened)
+{
+    const TempFolder folder;
+    const auto pipe = folder.file.getChildFile ("pipe.json");
+    ASSERT_EQ (std::system (("mkfifo '" + pipe.getFullPathName() + "'").toRawUTF8()), 0);
+
+    // Each of these would wait for ever for a writer if the pipe were opened.
+    const auto asScenario = Scenario::fromFile (pipe);
+    EXPECT_EQ (asScenario.error, "Scenario file " + pipe.getFullPathName() + ": is not a regular file");
+
+    const auto asState = Scenario::fromJson (R"({ "stateFile": "pipe.json" })", folder.file);
+    EXPECT_EQ (asState.error, "State file " + pipe.getFullPathName() + ": is not a regular file");
+
+    const auto asCallLog = Scenario::fromJson (R"({ "callLog": "pipe.json" })", folder.file);
+    EXPECT_EQ (asCallLog.error, "callLog " + pipe.getFullPathName() + " is not a regular file");
+}
+#endif
+
+TEST (Scenario, DeepOrWrappingStateFileIsNamed)
+{
+    const TempFolder folder;
+    const auto state = folder.file.getChildFile ("state.json");
+
+    for (const auto& [text, problem] :
+         {std::pair<juce::String, juce::String>{"{ \"devices\": " + juce::String::repeatedString ("[", 50000) + " }",
+                                                "nests deeper than 64 levels"},
+          {"{ \"devices\": [ { \"deviceId\": 18446744073709551621 } ] }",
+           "the number 18446744073709551621 does not fit in 64 bits"}})
+    {
+        ASSERT_TRUE (state.replaceWithText (text));
+        EXPECT_EQ (Scenario::fromJson (R"({ "stateFile": "state.json" })", folder.file).error,
+                   "State file " + state.getFullPathName() + ": " + problem);
+    }
+}
+
+TEST (Scenario, AFileJustWithinTheSizeLimitIsRead)
+{
+    const TempFolder folder;
+    const auto file = folder.file.getChildFile ("large.json");
+    const auto report = juce::String::repeatedString ("r", 8 * 1024 * 1024 - 64);
+    ASSERT_TRUE (file.replaceWithText ("{ \"revision\": 9, \"libraryReport\": \"" + report + "\" }"));
+    ASSERT_LE (file.getSize(), 8 * 1024 * 1024);
+
+    const auto parsed = Scenario::fromFile (file);
+    EXPECT_EQ (parsed.error, juce::String());
+    EXPECT_EQ (parsed.scenario.revision, 9);
+    EXPECT_EQ (parsed.scenario.libraryReport.length(), report.length());
+}

@@ -468,3 +468,38 @@ TEST (SimulatedChain, ChainOfABadScenarioIsEmptyAndSaysWhy)
     EXPECT_EQ (chain.getNumDevices (handle, &count), 0);
     EXPECT_EQ (count, 0);
 }
+
+TEST (SimulatedChain, FlashThatTheStateFileCannotKeepFailsNamingTheFile)
+{
+    const TempFolder folder;
+    // A file where the state file's folder should be: nothing can be written below it.
+    ASSERT_TRUE (folder.file.getChildFile ("blocked").replaceWithText ("not a folder"));
+    const auto stateFile = folder.file.getChildFile ("blocked/chain.json");
+    const auto json =
+        juce::String (twoDevices).replace ("\"bootRefreshes\": 0", "\"stateFile\": \"blocked/chain.json\"");
+
+    ChainUnderTest t (json, folder.file);
+    t.select ("COM3");
+
+    EXPECT_EQ (t.sendHex (1, 0, {"ZELVO_FW_VERSION=4.9"}), 1);
+    EXPECT_EQ (t.error(), "Could not write the state file " + stateFile.getFullPathName());
+    EXPECT_EQ (t.sendLdr (1, 0x10000, "ZELVO_FW_VERSION=5.3"), 1);
+    EXPECT_EQ (t.error(), "Could not write the state file " + stateFile.getFullPathName());
+
+    // Nothing was kept, so nothing reads as flashed either.
+    EXPECT_EQ (t.version (1, AppVersion), (SimVersion{4, 8}));
+    EXPECT_EQ (t.version (1, DspAppVersion), (SimVersion{5, 1}));
+    EXPECT_EQ (t.property (1, DeviceId), 196);
+}
+
+TEST (SimulatedChain, GetErrorExplainsAFailedGetHandle)
+{
+    auto parsed = Scenario::fromJson (R"({ "faults": [ { "call": "GetHandle", "error": "No USB driver" } ] })");
+    ASSERT_EQ (parsed.error, juce::String());
+    SimulatedChain chain (parsed.scenario);
+
+    ASSERT_EQ (chain.getHandle(), nullptr);
+    char buffer[64] = {};
+    EXPECT_EQ (chain.getError (nullptr, buffer, (int) sizeof (buffer)), 13);
+    EXPECT_STREQ (buffer, "No USB driver");
+}

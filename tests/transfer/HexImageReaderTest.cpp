@@ -175,7 +175,9 @@ TEST (HexImageReader, ADamagedRecordRejectsTheTextEvenAfterGoodData)
         {":0300300002337A1F\r\n", "Invalid hex record at line 3: bad checksum"},
         {":0200000400\r\n", "Invalid hex record at line 3: address record too short"},
         {":0300300002337A1E00\r\n", "Invalid hex record at line 3: byte count does not match"},
-        {":00000003FD\r\n", ""}, // an unknown type with no bytes is still a good record
+        {":03003000023G7A1E\r\n", "Invalid hex record at line 3: character that is not a hex digit"},
+        {":03003000 02 33 7A 1E\t\r\n", ""}, // white space between the digits is no foreign character
+        {":00000003FD\r\n", ""},             // an unknown type with no bytes is still a good record
     };
 
     for (const auto& c : cases)

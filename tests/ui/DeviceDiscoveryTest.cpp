@@ -145,13 +145,14 @@ const DiscoveryCase discoveryCases[] = {
      "COM3", 1, 1, "2 speakers detected", "Connected", true},
 
     {"NoPortsAtAll", chainOn ("[]", "COM3", devices3), "", "Trying Port: |No Zelvo Devices found on ",
-     "GetSerialPortPathsTotal() -> 0|GetNumDevices() -> 0", "", 0, -1, "0 speakers detected", "Not connected", false},
+     "GetSerialPortPathsTotal() -> 0|GetNumDevices() -> 0|GetError(1024) -> 0", "", 0, -1, "0 speakers detected",
+     "Not connected", false},
 
     {"NoPortReportsDevices", chainOn (threePorts, "COM9", devices3), "COM1",
      "Trying Port: COM1|No Zelvo Devices found on COM1|Trying Port: COM3|No Zelvo Devices found on COM3|"
      "Trying Port: COM4|No Zelvo Devices found on COM4",
      names3 + "|SetSerialPortIndex(0) -> 1|GetNumDevices() -> 0|SetSerialPortIndex(1) -> 1|GetNumDevices() -> 0|"
-              "SetSerialPortIndex(2) -> 1|GetNumDevices() -> 0",
+              "SetSerialPortIndex(2) -> 1|GetNumDevices() -> 0|GetError(1024) -> 0",
      "COM1", 0, 0, "0 speakers detected", "Not connected", false},
 };
 
@@ -205,6 +206,31 @@ TEST (DiscoveryAgain, RememberedPortNowUnselectableKeepsTheCountAndTriesNothingE
     EXPECT_EQ (rig.view.connectionText, "Connected");
     EXPECT_TRUE (rig.view.buttonsEnabled);
     EXPECT_EQ (rig.settings.writes, 0);
+}
+
+TEST (DiscoveryWithoutDevices, EndsWithTheLibrarysErrorTextWhenItHasOne)
+{
+    // The ports answer but the one with the chain is busy: the library's words say so.
+    Rig busy (chainOn (threePorts, "COM3", devices3));
+    busy.chain.addFault ({"SetSerialPortIndex", 2, 0, "COM3 is in use by another program"});
+    busy.discovery.detectDevices();
+    EXPECT_EQ (busy.console.getLines()[busy.console.getLines().size() - 1],
+               "DLL Error: COM3 is in use by another program");
+
+    // The library could not read its own set-up and lists nothing at all.
+    SimulatedChain broken (Scenario::fromJson ("{ \"ports\": 3 }").scenario,
+                           "Scenario file chain.json: ports must be a list of texts");
+    SimulatedDeviceLibrary library (broken);
+    Rig rig (chainOn ("[]", "COM3", devices3));
+    ChainSession session (ToolSeams{library, rig.clock, rig.console, rig.prompts, rig.jobs, rig.settings});
+    session.handle = library.getHandle();
+    DeviceDiscovery discovery (session, rig.view);
+    rig.console.clear();
+
+    discovery.detectDevices();
+
+    EXPECT_EQ (rig.console.getLines(), split ("Trying Port: |No Zelvo Devices found on |"
+                                              "DLL Error: Scenario file chain.json: ports must be a list of texts"));
 }
 
 TEST (PortPicked, PortWithDevicesAfterAStartWithoutUpdatesLabelsAndButtons)
