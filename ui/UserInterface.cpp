@@ -397,6 +397,12 @@ void UserInterface::buttonClicked (juce::Button* button)
         // The rediscovery after a controller update must not enable the buttons mid-update.
         updateRunning = true;
         runUpdate (session, ctrlHeld, (int) speakerNumberSlider->getValue());
+
+        // Once read, the Devices view never shows versions the update has replaced; read before
+        // the buttons come back, so nothing can start while the chain is being read.
+        if (!devicesModel.rows().empty())
+            readDevices();
+
         updateRunning = false;
 
         setDeviceButtonsEnabled (session.numDevices > 0);
@@ -404,10 +410,6 @@ void UserInterface::buttonClicked (juce::Button* button)
         updateButton->setButtonText (TRANS ("Update"));
         ctrlHeld = false;
         applyCtrlState (false);
-
-        // Once read, the Devices view never shows versions the update has replaced.
-        if (!devicesModel.rows().empty())
-            readDevices();
     }
     else if (button == sendReportButton.get())
     {
@@ -507,6 +509,13 @@ void UserInterface::searchAgain()
 
 void UserInterface::readDevices()
 {
+    // A read runs behind a modal window whose loop still delivers queued calls: a second read
+    // started from one of them would call the library from two threads at once.
+    if (readingDevices)
+        return;
+
+    const juce::ScopedValueSetter<bool> reading (readingDevices, true);
+
     if (libraryError.isNotEmpty() || session.numDevices <= 0)
     {
         devicesModel.clear();
@@ -535,9 +544,6 @@ void UserInterface::showDevicesNote()
 
 juce::File UserInterface::logFile()
 {
-    if (auto* fileLogger = dynamic_cast<juce::FileLogger*> (juce::Logger::getCurrentLogger()))
-        return fileLogger->getLogFile();
-
     return AppLogger::defaultLogFile();
 }
 

@@ -114,6 +114,7 @@ private:
     DeviceDiscovery discovery;
     int revision = 0;
     bool updateRunning = false;
+    bool readingDevices = false;
     DevicesModel devicesModel;
 
     std::unique_ptr<juce::TextButton> updateButton, sendReportButton;
