@@ -50,6 +50,26 @@ juce::Image picture (const void* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
 }
+
+/** The framework's slider keeps modifier changes to itself; this one passes them on to the
+    panel too, so Ctrl released over the device-number chooser ends the Ctrl look. */
+class DeviceNumberSlider final : public juce::Slider
+{
+public:
+    using juce::Slider::Slider;
+
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override
+    {
+        juce::Slider::modifierKeysChanged (modifiers);
+        juce::Component::modifierKeysChanged (modifiers);
+    }
+};
+
+/** Ctrl as it was held at the click being handled (the framework updates it from the event). */
+bool ctrlHeldAtClick()
+{
+    return juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
+}
 } // namespace
 
 UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
@@ -102,7 +122,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     logoButton->setImages (false, true, true, logoImage, 1.0f, juce::Colours::transparentBlack, logoImage, 0.75f,
                            juce::Colours::transparentBlack, logoImage, 0.5f, juce::Colours::transparentBlack);
 
-    speakerNumberSlider = std::make_unique<juce::Slider> ("speakerNumberSlider");
+    speakerNumberSlider = std::make_unique<DeviceNumberSlider> ("speakerNumberSlider");
     speakerNumberSlider->setComponentID ("speakerNumberSlider");
     speakerNumberSlider->setRange (0.0, 16.0, 1.0);
     speakerNumberSlider->setValue (0.0, juce::dontSendNotification);
@@ -326,11 +346,14 @@ void UserInterface::buttonClicked (juce::Button* button)
 {
     if (button == updateButton.get())
     {
+        // The keys really held at the click decide, whatever look a missed key release left.
+        const bool manual = ctrlHeldAtClick();
+        const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
         updateButton->setEnabled (false);
         sendReportButton->setEnabled (false);
         updateButton->setButtonText (TRANS ("Updating..\nPlease Wait"));
 
-        runUpdate (session, ctrlHeld, (int) speakerNumberSlider->getValue());
+        runUpdate (session, manual, (int) speakerNumberSlider->getValue());
 
         setDeviceButtonsEnabled (session.numDevices > 0);
         updateButton->setButtonText (TRANS ("Update"));
@@ -339,7 +362,9 @@ void UserInterface::buttonClicked (juce::Button* button)
     }
     else if (button == sendReportButton.get())
     {
-        startReport (session, ctrlHeld);
+        const bool saveOnly = ctrlHeldAtClick();
+        const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
+        startReport (session, saveOnly);
         ctrlHeld = false;
         applyCtrlState (false);
     }
