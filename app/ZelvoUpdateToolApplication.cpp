@@ -60,6 +60,8 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
     // and its console can still say what was kept aside.
     const auto settingsLine = keepUnreadableSettingsAside();
 
+    queuedXEvents = std::make_unique<QueuedXEventPump>();
+
     auto panel = std::make_unique<UserInterface> (*deviceLibrary, clock, *prompts, jobRunner, *settings, loaded.error);
     auto* panelOnScreen = panel.get();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (panel));
@@ -87,6 +89,7 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
 void ZelvoUpdateToolApplication::shutdown()
 {
     mainWindow.reset();
+    queuedXEvents.reset();
 }
 
 void ZelvoUpdateToolApplication::anotherInstanceStarted (const juce::String&) {}
@@ -98,7 +101,8 @@ void ZelvoUpdateToolApplication::systemRequestedQuit()
 
 //==============================================================================
 ZelvoUpdateToolApplication::MainWindow::MainWindow (const juce::String& title, std::unique_ptr<UserInterface> panel)
-    : juce::DocumentWindow (title, lightGrey, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    : juce::DocumentWindow (title, lightGrey, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                            false)
 {
     lookAndFeel = std::make_unique<CustomLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
@@ -111,6 +115,11 @@ ZelvoUpdateToolApplication::MainWindow::MainWindow (const juce::String& title, s
     const auto defaultMenuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
     centreWithSize (getWidth(), getHeight() + defaultMenuBarHeight);
     setResizable (false, false);
+
+    // The native window is made at its final size: one made at a default size and resized
+    // before it is mapped can keep that default under a window manager, whose first report
+    // of the window's geometry overrides the resize.
+    addToDesktop();
     setVisible (true);
 
     // Ctrl+L and the other keys reach the panel without a click first.
@@ -126,6 +135,18 @@ ZelvoUpdateToolApplication::MainWindow::~MainWindow()
 
 void ZelvoUpdateToolApplication::MainWindow::closeButtonPressed()
 {
+    // On Linux the close request arrives even under the sequence's boxes and progress windows.
+    // Quitting there would stop the message loop under a running upload; as on Windows, the
+    // request is ignored until the sequence has ended.
+    if (const auto* panel = dynamic_cast<UserInterface*> (getContentComponent()))
+    {
+        if (panel->isSequenceRunning())
+        {
+            writeToLog ("Close request ignored while an update or report runs");
+            return;
+        }
+    }
+
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }
 

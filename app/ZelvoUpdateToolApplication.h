@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QueuedXEventPump.h"
 #include "app/shared/AppLogger.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
@@ -69,4 +70,5 @@ private:
     ProgressWindowJobRunner jobRunner;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<QueuedXEventPump> queuedXEvents;
 };

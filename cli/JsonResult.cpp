@@ -109,8 +109,11 @@ void JsonResult::componentKept (int position, int component, FirmwareVersion cur
 void JsonResult::componentUpdated (int position, int component, FirmwareVersion before, FirmwareVersion after,
                                    FirmwareVersion target)
 {
+    // Components whose read-back cannot show which image arrived are not judged either way.
     addComponent (position, component, "updated", versionVar (before), versionVar (after), target,
-                  after == target ? "verified" : "mismatch");
+                  !readBackVerifies (component) ? "unverified"
+                  : after == target             ? "verified"
+                                                : "mismatch");
 }
 
 void JsonResult::componentFailed (int position, int component, FirmwareVersion before, FirmwareVersion target)

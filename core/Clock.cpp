@@ -1,19 +1,28 @@
 #include "core/Clock.h"
 
+SystemClock::SystemClock (Counter counterToUse, Sleep sleepToUse)
+    : counter (counterToUse ? std::move (counterToUse) : Counter ([] { return juce::Time::getMillisecondCounter(); }))
+    , sleep (sleepToUse ? std::move (sleepToUse) : Sleep ([] (int ms) { juce::Thread::sleep (ms); }))
+{
+}
+
 void SystemClock::waitMs (int milliseconds)
 {
     if (milliseconds <= 0)
         return;
 
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    // Elapsed time, not an end point: the 32-bit counter wraps every 49.7 days, and an end
+    // point past the wrap would lie below "now" and end the wait at once.
+    const auto start = counter();
+    const auto duration = (juce::uint32) milliseconds;
 
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep ((int) juce::jmin<juce::uint32> (end - juce::Time::getMillisecondCounter(), 50));
+    for (auto elapsed = counter() - start; elapsed < duration; elapsed = counter() - start)
+        sleep ((int) juce::jmin<juce::uint32> (duration - elapsed, 50));
 }
 
 juce::uint32 SystemClock::nowMs()
 {
-    return juce::Time::getMillisecondCounter();
+    return counter();
 }
 
 void VirtualClock::waitMs (int milliseconds)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,8 +23,18 @@ public:
 class SystemClock final : public Clock
 {
 public:
+    using Counter = std::function<juce::uint32()>;
+    using Sleep = std::function<void (int milliseconds)>;
+
+    /** The system's millisecond counter and sleep unless given others (tests). */
+    SystemClock (Counter counterToUse = {}, Sleep sleepToUse = {});
+
     void waitMs (int milliseconds) override;
     juce::uint32 nowMs() override;
+
+private:
+    Counter counter;
+    Sleep sleep;
 };
 
 /** A clock that never sleeps: every wait is recorded and moves "now" forward. Thread-safe. */

@@ -4,7 +4,8 @@
 #   1. runs the unit tests, all in one process;
 #   2. unzips the package into an empty folder and runs zelvo-update.exe on simulated chains
 #      with the virtual clock: status, update --yes (checking the log in %APPDATA% line by
-#      line), report --save-only (onto the desktop folder), and without the device library;
+#      line), flash of a file in a folder named with "ü", report --save-only (onto the desktop
+#      folder), and without the device library;
 #   3. starts the window, waits for its start-up and discovery lines in the log, takes a
 #      screenshot (build-win/wine-test/window.png) and closes it;
 #   4. installs the MSI silently without and then with the demo feature, runs the installed
@@ -196,6 +197,27 @@ fi
 
 code="$(run_cli "$tool_dir/zelvo-update.exe" cli-status-after status)"
 [ "$code" = 0 ] || fail "status after the update ended with $code, not 0"
+
+# A firmware file in a folder whose name is not plain ASCII, as a user's "Jürgen" folder is:
+# the path must survive the command line and the file checks whole.
+umlaut_dir="$work/Jürgen ü"
+mkdir -p "$umlaut_dir"
+python3 - "$umlaut_dir/fw_5_0.pic" <<'PY'
+import sys
+payload, address, lines = b"ZELVO_FW_VERSION=5.0", 0x100, []
+for start in range(0, len(payload), 16):
+    data = payload[start:start + 16]
+    record = [len(data), address >> 8, address & 0xFF, 0] + list(data)
+    lines.append(":" + "".join("%02X" % b for b in record + [(-sum(record)) & 0xFF]))
+    address += len(data)
+open(sys.argv[1], "w", newline="").write("\r\n".join(lines + [":00000001FF"]) + "\r\n")
+PY
+# Wine takes the Unix file names and arguments in the locale's encoding: UTF-8 here.
+code="$(export LC_ALL=C.UTF-8
+        run_cli "$tool_dir/zelvo-update.exe" cli-flash-umlaut flash "$(winepath -w "$umlaut_dir/fw_5_0.pic")" --device 1)"
+[ "$code" = 0 ] || fail "flash from a folder named with ü ended with $code, not 0 (see $results/cli-flash-umlaut.log)"
+grep -q "Zelvo Sola 1 updated from v4.9 to v5.0" "$results/cli-flash-umlaut.log" ||
+    fail "flash from a folder named with ü did not update the device"
 
 code="$(run_cli "$tool_dir/zelvo-update.exe" cli-report report --save-only)"
 [ "$code" = 0 ] || fail "report --save-only ended with $code, not 0 (see $results/cli-report.log)"

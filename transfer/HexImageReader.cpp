@@ -102,6 +102,11 @@ public:
                 if (count == 0)
                     break;
 
+                // Past the top of the address space the counter would wrap into window 0,
+                // the one window that is flashed.
+                if (address > 0xffffffffu - (std::uint32_t) (count - 1))
+                    return reject (record, "data beyond the 4 GiB address space");
+
                 noteDataRange (address, count);
 
                 if (!image.setBytes (address, record.bytes.data() + 4, count))
@@ -161,21 +166,11 @@ private:
         return 1;
     }
 
-    // The lowest and highest address any data byte went to, the 32-bit counter wrapping as it runs.
+    // The lowest and highest address any data byte went to (a record never runs past the top).
     void noteDataRange (std::uint32_t from, std::size_t count)
     {
-        const auto to = from + (std::uint32_t) (count - 1);
-
-        if (to >= from)
-        {
-            lowest = std::min (lowest, from);
-            highest = std::max (highest, to);
-        }
-        else
-        {
-            lowest = 0;
-            highest = 0xffffffffu;
-        }
+        lowest = std::min (lowest, from);
+        highest = std::max (highest, from + (std::uint32_t) (count - 1));
     }
 };
 } // namespace

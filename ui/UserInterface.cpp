@@ -54,9 +54,11 @@ juce::Image picture (const void* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-/** The device-number chooser stands over the console pane when both are shown: it fills its
-    own bounds so the console's text does not run through it. */
-class OpaqueSlider final : public juce::Slider
+/** The device-number chooser. It stands over the console pane when both are shown, so it fills
+    its own bounds and the console's text does not run through it; and since the framework's
+    slider keeps modifier changes to itself, it passes them on to the panel too, so Ctrl
+    released over it ends the Ctrl look. */
+class DeviceNumberSlider final : public juce::Slider
 {
 public:
     using juce::Slider::Slider;
@@ -66,10 +68,22 @@ public:
         g.fillAll (juce::Colours::white);
         juce::Slider::paint (g);
     }
+
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override
+    {
+        juce::Slider::modifierKeysChanged (modifiers);
+        juce::Component::modifierKeysChanged (modifiers);
+    }
 };
 
 /** Pauses shorter than this are not worth a window of their own. */
 constexpr int shortestShownPauseMs = 1000;
+
+/** Ctrl as it was held at the click being handled (the framework updates it from the event). */
+bool ctrlHeldAtClick()
+{
+    return juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
+}
 } // namespace
 
 UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
@@ -128,7 +142,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     logoButton->setImages (false, true, true, logoImage, 1.0f, juce::Colours::transparentBlack, logoImage, 0.75f,
                            juce::Colours::transparentBlack, logoImage, 0.5f, juce::Colours::transparentBlack);
 
-    speakerNumberSlider = std::make_unique<OpaqueSlider> ("speakerNumberSlider");
+    speakerNumberSlider = std::make_unique<DeviceNumberSlider> ("speakerNumberSlider");
     speakerNumberSlider->setComponentID ("speakerNumberSlider");
     speakerNumberSlider->setRange (0.0, 16.0, 1.0);
     speakerNumberSlider->setValue (0.0, juce::dontSendNotification);
@@ -390,13 +404,16 @@ void UserInterface::buttonClicked (juce::Button* button)
 {
     if (button == updateButton.get())
     {
+        // The keys really held at the click decide, whatever look a missed key release left.
+        const bool manual = ctrlHeldAtClick();
+        const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
         updateButton->setEnabled (false);
         sendReportButton->setEnabled (false);
         updateButton->setButtonText (TRANS ("Updating..\nPlease Wait"));
 
         // The rediscovery after a controller update must not enable the buttons mid-update.
         updateRunning = true;
-        runUpdate (session, ctrlHeld, (int) speakerNumberSlider->getValue());
+        runUpdate (session, manual, (int) speakerNumberSlider->getValue());
 
         // Once read, the Devices view never shows versions the update has replaced; read before
         // the buttons come back, so nothing can start while the chain is being read.
@@ -413,7 +430,9 @@ void UserInterface::buttonClicked (juce::Button* button)
     }
     else if (button == sendReportButton.get())
     {
-        startReport (session, ctrlHeld);
+        const bool saveOnly = ctrlHeldAtClick();
+        const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
+        startReport (session, saveOnly);
         ctrlHeld = false;
         applyCtrlState (false);
     }

@@ -94,6 +94,9 @@ public:
     bool isCtrlHeld() const noexcept { return ctrlHeld; }
     bool isConsoleShown() const noexcept { return consoleShown; }
 
+    /** True while an update or report sequence runs inside a button click. */
+    bool isSequenceRunning() const noexcept { return sequenceRunning; }
+
 private:
     void setPortNames (const juce::StringArray& names) override;
     void selectPort (int index) override;
@@ -109,6 +112,7 @@ private:
     bool ctrlHeld = false;
     ViewMode viewMode = Main;
     bool consoleShown = false;
+    bool sequenceRunning = false;
     const juce::String libraryError;
     ChainSession session;
     DeviceDiscovery discovery;

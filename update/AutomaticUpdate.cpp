@@ -2,6 +2,7 @@
 
 #include "device/DeviceProperty.h"
 #include "device/SpeakerPower.h"
+#include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
 #include "update/EmbeddedImage.h"
 #include "update/FirmwareCatalogue.h"
@@ -115,7 +116,12 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, UpdateText
             return UpdateOutcome::failed;
         }
 
-        readout.dspBoot = readComponentVersion (session, position, DspBootloader);
+        const auto dspBoot = readCheckedComponentVersion (session, position, DspBootloader, texts);
+
+        if (!dspBoot.has_value())
+            return UpdateOutcome::failed;
+
+        readout.dspBoot = *dspBoot;
     }
 
     if (bringUp (session, position, decideDspBootloader (readout), dspBootloaderImage(),

@@ -1,5 +1,6 @@
 #include "update/ChainStatus.h"
 
+#include "device/DeviceErrorText.h"
 #include "device/DeviceProperty.h"
 #include "device/SpeakerPower.h"
 #include "update/FirmwareCatalogue.h"
@@ -78,6 +79,10 @@ ChainStatus checkChainStatus (ChainSession& session, UpdateTexts& texts)
                                       : checkLoudspeaker (session, status, position, texts);
         status.failed = !ok;
     }
+
+    // As the update's failed closing does: the library's own words on what went wrong.
+    if (status.failed)
+        printDeviceError (session);
 
     return status;
 }

@@ -6,6 +6,7 @@
 #include "transfer/HexUploadJob.h"
 #include "transfer/LdrUploadJob.h"
 #include "transfer/RebootWaitJob.h"
+#include "update/CheckedRead.h"
 #include "update/FirmwareCatalogue.h"
 #include "update/VersionReadout.h"
 
@@ -41,6 +42,16 @@ bool refresh (ChainSession& session, UpdateTexts& texts)
 bool controllerNeedsManualRestart (FirmwareVersion before) noexcept
 {
     return before.major == 0 || before.major > 100;
+}
+
+// Only a component whose version property is its own decides anything by its version; the
+// others (the secondary SMPS pair, the DSP filters) are read as they always were.
+std::optional<FirmwareVersion> readVersionOf (ChainSession& session, int position, int component, UpdateTexts& texts)
+{
+    if (!readBackVerifies (component))
+        return readComponentVersion (session, position, component);
+
+    return readCheckedComponentVersion (session, position, component, texts);
 }
 
 bool dspMayStillBoot (int component, FirmwareVersion after) noexcept
@@ -88,11 +99,19 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     if (!powerUp (session, position, texts) || !refresh (session, texts))
         return true;
 
-    before = readComponentVersion (session, position, component);
+    const auto current = readVersionOf (session, position, component, texts);
+
+    if (!current.has_value())
+        return true;
+
+    before = *current;
 
     juce::String model, part;
     componentNames (component, model, part);
     const auto stepText = announceStep (session, position, model, part, target);
+
+    // A worker that never got to run must not leave the previous upload's success behind.
+    session.uploadStatus = 0;
 
     if (isHexComponent (component))
     {
@@ -136,9 +155,12 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     if (!powerUp (session, position, texts) || !refresh (session, texts))
         return true;
 
-    after = readComponentVersion (session, position, component);
+    // A DSP that is still booting may not answer yet: that read counts as booting, its retry is checked.
+    const bool dsp = component == DspBootloader || component == DspApp;
+    auto readBack = dsp ? tryReadVersion (session, position, (int) versionPropertyOf (component))
+                        : readVersionOf (session, position, component, texts);
 
-    if (dspMayStillBoot (component, after))
+    if (dsp && (!readBack.has_value() || dspMayStillBoot (component, *readBack)))
     {
         session.printToConsole ("Speaker " + juce::String (position) + " DSP was still booting, trying again");
         session.clock().waitMs (dspRetryWaitMs);
@@ -146,10 +168,18 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
         if (!refresh (session, texts))
             return true;
 
-        after = readComponentVersion (session, position, component);
+        readBack = readVersionOf (session, position, component, texts);
     }
 
+    if (!readBack.has_value())
+        return true;
+
+    after = *readBack;
     reportNewVersion (session, texts, position, model, part, target, before, after);
+
+    if (after != target && readBackVerifies (component))
+        texts.verdictMismatch = true;
+
     return false;
 }
 } // namespace

@@ -45,6 +45,12 @@ DeviceProperty versionPropertyOf (int component) noexcept
     return isKnown (component) ? catalogue[(size_t) component].versionProperty : DeviceId;
 }
 
+bool readBackVerifies (int component) noexcept
+{
+    return isKnown (component) && component != SecondarySmpsApp && component != SecondarySmpsBootloader &&
+           component != DspFilters;
+}
+
 bool isHexComponent (int component) noexcept
 {
     return component >= PicApp && component <= SecondarySmpsBootloader;

@@ -37,6 +37,11 @@ void componentNames (int component, juce::String& model, juce::String& part);
     the DSP filters, which have no version of their own. */
 DeviceProperty versionPropertyOf (int component) noexcept;
 
+/** True when the component's version property is its own, so that reading it back tells
+    whether this very upload arrived. Not for the secondary SMPS pair, which share one
+    property, nor for the DSP filters, whose "version" is the device word. */
+bool readBackVerifies (int component) noexcept;
+
 /** True for the components that travel as Intel HEX (0 to 5). */
 bool isHexComponent (int component) noexcept;
 

@@ -2,12 +2,13 @@
 
 #include "device/DeviceProperty.h"
 #include "device/RunningExecutableFile.h"
+#include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
 #include "update/FirmwareCatalogue.h"
 #include "update/FirmwareFileName.h"
 
 #include <array>
-#include <filesystem>
+#include <limits>
 
 namespace
 {
@@ -36,13 +37,6 @@ bool readWholeFile (const juce::File& file, juce::MemoryBlock& block)
     return file.loadFileAsData (block);
 }
 
-// Only a regular file counts: a folder is "missing", and a pipe or device would block the read.
-bool isExistingRegularFile (const juce::String& path)
-{
-    std::error_code error;
-    return path.isNotEmpty() && std::filesystem::is_regular_file (path.toStdString(), error);
-}
-
 juce::File fileAt (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path)
@@ -58,10 +52,13 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
         return UpdateOutcome::failed;
     }
 
-    FirmwareVersion platform;
-    session.device().getDeviceProperties (session.handle, 0, PlatformVersion, 0, &platform.major);
-    session.device().getDeviceProperties (session.handle, 0, PlatformVersion, 1, &platform.minor);
-    const auto line = firmwareLineOf (platform);
+    // The platform picks the firmware line: a failed read must not pass for line 1.
+    const auto platform = readCheckedVersion (session, 0, PlatformVersion, texts);
+
+    if (!platform.has_value())
+        return UpdateOutcome::failed;
+
+    const auto line = firmwareLineOf (*platform);
 
     const bool fits = (line == FirmwareLine::line1 && hasExtension (file, ".zd")) ||
                       (line == FirmwareLine::line2 && hasExtension (file, ".zd2"));
@@ -104,6 +101,13 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce
 }
 } // namespace
 
+bool fitsUploadLength (juce::int64 fileSize) noexcept
+{
+    // The library takes an LDR image's length as an int, after padding to whole 64-byte parts.
+    constexpr juce::int64 largest = std::numeric_limits<int>::max() / 64 * 64;
+    return fileSize >= 0 && fileSize <= largest;
+}
+
 const juce::String firmwareFilePatterns =
     "*.dspbl;*.dsp;*.flt;*.picbl;*.pic;*.lmx;*.zd;*.zd2;*.smpspribl;*.smpsprilb;*.smpssecbl;*.smpsseclb";
 
@@ -127,7 +131,10 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
         return UpdateOutcome::quietEnd;
     }
 
-    if (!isExistingRegularFile (*chosen))
+    // A folder counts as missing.
+    const auto file = chosen->isNotEmpty() ? fileAt (*chosen) : juce::File();
+
+    if (!file.existsAsFile())
     {
         texts.failureText << "Selected file does not exist, aborting.\n";
         return UpdateOutcome::failed;
@@ -139,7 +146,19 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
         return UpdateOutcome::failed;
     }
 
-    const auto file = fileAt (*chosen);
+    // Judged by size before reading: a pipe or device reports none and would block the read.
+    if (file.getSize() == 0)
+    {
+        texts.failureText << "Selected file is empty, aborting.\n";
+        return UpdateOutcome::failed;
+    }
+
+    if (!fitsUploadLength (file.getSize()))
+    {
+        texts.failureText << "Selected file is too large, aborting.\n";
+        return UpdateOutcome::failed;
+    }
+
     juce::MemoryBlock block;
 
     // Half a file must never reach a processor.

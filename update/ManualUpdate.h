@@ -11,6 +11,10 @@ using FirmwareFileReader = std::function<bool (const juce::File&, juce::MemoryBl
 /** The folder the file dialog starts in: "firmware" next to the program file. */
 juce::File firmwareFolder();
 
+/** True when a file of this size, padded to whole 64-byte parts, fits the length the library
+    takes: a larger one would go out cut short. */
+bool fitsUploadLength (juce::int64 fileSize) noexcept;
+
 /** The file dialog's pattern: every extension that the manual update knows. */
 extern const juce::String firmwareFilePatterns;
 

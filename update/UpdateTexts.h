@@ -11,6 +11,7 @@ struct UpdateTexts
     /** Every up-to-date and updated-from line, and a single-space line after each device. */
     juce::String summaryText;
 
-    /** Set when a device did not report the version its upload was meant to bring. */
+    /** Set when a device did not report the version its upload was meant to bring, for a
+        component whose read-back can tell (see readBackVerifies). */
     bool verdictMismatch = false;
 };

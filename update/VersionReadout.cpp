@@ -2,6 +2,8 @@
 
 #include "update/UpdateObserver.h"
 
+#include "update/CheckedRead.h"
+
 #include "device/DeviceProperty.h"
 
 namespace
@@ -9,16 +11,17 @@ namespace
 constexpr int bootWaitMs = 1000;
 constexpr int bootAttempts = 10;
 
-int readValue (ChainSession& session, int position, int property, int subIndex)
+// Shown only: a failed read leaves the value at 0, as it always has.
+int readShownValue (ChainSession& session, int position, int property)
 {
     int value = 0;
-    session.device().getDeviceProperties (session.handle, position, property, subIndex, &value);
+    session.device().getDeviceProperties (session.handle, position, property, 0, &value);
     return value;
 }
 
-FirmwareVersion readVersion (ChainSession& session, int position, int property)
+FirmwareVersion readShownVersion (ChainSession& session, int position, int property)
 {
-    return {readValue (session, position, property, 0), readValue (session, position, property, 1)};
+    return tryReadVersion (session, position, property).value_or (FirmwareVersion{});
 }
 
 bool refresh (ChainSession& session, UpdateTexts& texts)
@@ -44,7 +47,12 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     if (!refresh (session, texts))
         return ReadoutResult::failed;
 
-    readout.deviceId = readValue (session, controller, DeviceId, 0);
+    const auto deviceId = readCheckedValue (session, controller, DeviceId, texts);
+
+    if (!deviceId.has_value())
+        return ReadoutResult::failed;
+
+    readout.deviceId = *deviceId;
 
     if (readout.deviceId == 0)
     {
@@ -52,24 +60,36 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
         return ReadoutResult::failed;
     }
 
-    readout.app = readVersion (session, controller, AppVersion);
+    // A read that fails while the controller boots counts as "not up yet", like 0.0.
+    auto app = tryReadVersion (session, controller, AppVersion);
 
-    for (int attempt = 1; readout.app == FirmwareVersion{} && attempt < bootAttempts; ++attempt)
+    for (int attempt = 1; app.value_or (FirmwareVersion{}) == FirmwareVersion{} && attempt < bootAttempts; ++attempt)
     {
         session.clock().waitMs (bootWaitMs);
 
         if (!refresh (session, texts))
             return ReadoutResult::failed;
 
-        readout.app = readVersion (session, controller, AppVersion);
-        session.printToConsole ("Zelvo Deck Still booting, Version code: " + juce::String (readout.app.major) +
-                                " Attempt " + juce::String (attempt) + "/10");
+        app = tryReadVersion (session, controller, AppVersion);
+        session.printToConsole (
+            "Zelvo Deck Still booting, Version code: " + juce::String (app.value_or (FirmwareVersion{}).major) +
+            " Attempt " + juce::String (attempt) + "/10");
     }
 
+    // The version decides what is flashed: after the wait it must really have been read.
+    if (!app.has_value() && !(app = readCheckedVersion (session, controller, AppVersion, texts)))
+        return ReadoutResult::failed;
+
+    readout.app = *app;
     session.printToConsole ("Zelvo Deck deviceID: " + juce::String (readout.deviceId));
     session.printToConsole ("Zelvo Deck Application Code " + readout.app.toText());
 
-    readout.platform = readVersion (session, controller, PlatformVersion);
+    const auto platform = readCheckedVersion (session, controller, PlatformVersion, texts);
+
+    if (!platform.has_value())
+        return ReadoutResult::failed;
+
+    readout.platform = *platform;
 
     if (auto* observer = session.updateObserver)
         observer->controllerRead (readout);
@@ -85,34 +105,57 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
     if (!refresh (session, texts))
         return ReadoutResult::failed;
 
-    readout.deviceId = readValue (session, position, DeviceId, 0);
+    const auto deviceId = readCheckedValue (session, position, DeviceId, texts);
+
+    if (!deviceId.has_value())
+        return ReadoutResult::failed;
+
+    readout.deviceId = *deviceId;
     const auto type = deviceTypeOf (readout.deviceId);
 
     if (type != Loudspeaker && type != LoudspeakerWithLmx)
         return ReadoutResult::skipped;
 
-    readout.dspApp = readVersion (session, position, DspAppVersion);
+    auto dspApp = tryReadVersion (session, position, DspAppVersion);
 
     // A device without a valid DSP image never finishes booting it: waiting would only lose time.
+    // While it boots, a read that fails counts as "not up yet", like 0.x.
     if ((readout.deviceId & NoValidDspImage) == 0)
     {
-        for (int attempt = 1; dspStillBooting (readout.dspApp) && attempt < bootAttempts; ++attempt)
+        for (int attempt = 1; (!dspApp.has_value() || dspStillBooting (*dspApp)) && attempt < bootAttempts; ++attempt)
         {
             session.clock().waitMs (bootWaitMs);
 
             if (!refresh (session, texts))
                 return ReadoutResult::failed;
 
-            readout.dspApp = readVersion (session, position, DspAppVersion);
-            session.printToConsole ("DSP Still booting, Version code: " + juce::String (readout.dspApp.major) + "." +
-                                    juce::String (readout.dspApp.minor) + " Attempt " + juce::String (attempt) + "/10");
+            dspApp = tryReadVersion (session, position, DspAppVersion);
+            const auto shown = dspApp.value_or (FirmwareVersion{});
+            session.printToConsole ("DSP Still booting, Version code: " + juce::String (shown.major) + "." +
+                                    juce::String (shown.minor) + " Attempt " + juce::String (attempt) + "/10");
         }
     }
 
-    readout.serial = readValue (session, position, SerialNumber, 0);
-    readout.dspBoot = readVersion (session, position, DspBootloaderVersion);
-    readout.picApp = readVersion (session, position, AppVersion);
-    readout.picBoot = readVersion (session, position, PicBootloaderVersion);
+    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, DspAppVersion, texts)))
+        return ReadoutResult::failed;
+
+    readout.dspApp = *dspApp;
+    readout.serial = readShownValue (session, position, SerialNumber);
+
+    const auto dspBoot = readCheckedVersion (session, position, DspBootloaderVersion, texts);
+
+    if (!dspBoot.has_value())
+        return ReadoutResult::failed;
+
+    readout.dspBoot = *dspBoot;
+
+    const auto picApp = readCheckedVersion (session, position, AppVersion, texts);
+
+    if (!picApp.has_value())
+        return ReadoutResult::failed;
+
+    readout.picApp = *picApp;
+    readout.picBoot = readShownVersion (session, position, PicBootloaderVersion);
 
     const auto speaker = "Speaker " + juce::String (position);
     session.printToConsole (speaker + " DeviceID " + juce::String (readout.deviceId));
@@ -124,7 +167,12 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
 
     if (type == LoudspeakerWithLmx)
     {
-        readout.lmxApp = readVersion (session, position, LmxAppVersion);
+        const auto lmxApp = readCheckedVersion (session, position, LmxAppVersion, texts);
+
+        if (!lmxApp.has_value())
+            return ReadoutResult::failed;
+
+        readout.lmxApp = *lmxApp;
         session.printToConsole (speaker + " LMX ApplicationCode " + readout.lmxApp.toText());
     }
 
@@ -164,5 +212,4 @@ void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, 
     const auto line = device + " update failed! Expected " + target.toText() + ". But currently is " + after.toText();
     session.printToConsole (line);
     texts.failureText << line << "\n";
-    texts.verdictMismatch = true;
 }

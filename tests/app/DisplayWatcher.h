@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
+#include <functional>
 #include <regex>
 
 /** A connection to the test's X display that watches for top-level windows. */
@@ -40,6 +41,30 @@ public:
     }
 
     bool isOpen() const { return display != nullptr; }
+
+    /** True when a window manager runs on the display (it names itself on the root window). */
+    bool hasWindowManager()
+    {
+        const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+
+        const auto status = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW,
+                                                &type, &format, &count, &left, &data);
+        Window named = 0;
+
+        if (status == Success && type == XA_WINDOW && count == 1 && data != nullptr)
+            named = *reinterpret_cast<Window*> (data);
+
+        if (data != nullptr)
+            XFree (data);
+
+        // A manager that has ended leaves the property behind, naming a window that is gone.
+        XWindowAttributes attributes{};
+        return named != 0 && XGetWindowAttributes (display, named, &attributes) != 0;
+    }
 
     /** Waits on the display's events until a window with the title is shown at the size; 0 on timeout. */
     Window waitForShownWindow (const juce::String& title, juce::Rectangle<int> size, int timeoutMs)
@@ -159,21 +184,86 @@ public:
         XFlush (display);
     }
 
-    /** Presses the window's close button until the tool has ended (at most 30 s). The framework
-        may leave an event that came in during its start in the display queue until the next one
-        arrives; a user would click again, and so does the test. */
+    /** Presses the window's close button once and waits up to 30 s for the tool to end. */
     bool closeThroughCloseButton (Window window, juce::ChildProcess& tool)
     {
-        for (int press = 0; press < 30; ++press)
-        {
-            pressCloseButton (window);
+        pressCloseButton (window);
 
-            if (tool.waitForProcessToFinish (1000))
-                return true;
-        }
+        if (tool.waitForProcessToFinish (30000))
+            return true;
 
         tool.kill();
         return false;
+    }
+
+    /** Waits until the keyboard focus is in the window (the framework takes keys in a child
+        window of its own); false on timeout. */
+    bool waitForFocus (Window window, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        for (;;)
+        {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus (display, &focus, &revert);
+
+            if (isInside (focus, window))
+                return true;
+
+            if (juce::Time::getMillisecondCounter() >= deadline)
+                return false;
+
+            // Focus changes bring no event on this connection: look again soon.
+            juce::Thread::sleep (20);
+        }
+    }
+
+    /** Presses Return in a box once it has the keyboard focus, then waits for it to close. */
+    bool answerWithReturn (Window box, int timeoutMs = 10000)
+    {
+        if (!waitForFocus (box, timeoutMs))
+            return false;
+
+        pressKey (XK_Return);
+        return waitUntilGone (box, timeoutMs);
+    }
+
+    /** Holds or releases a key (a modifier, say) without the other half of the stroke. */
+    void setKey (KeySym key, bool down)
+    {
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, key), down ? True : False, CurrentTime);
+        XFlush (display);
+    }
+
+    /** The colour the window shows at a point, as 0xRRGGBB. */
+    juce::uint32 pixelAt (Window window, int x, int y)
+    {
+        auto* image = XGetImage (display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return 0;
+
+        const auto pixel = (juce::uint32) XGetPixel (image, 0, 0) & 0xffffffu;
+        XDestroyImage (image);
+        return pixel;
+    }
+
+    /** Waits until the colour at a point meets the test; false on timeout. */
+    bool waitForPixel (Window window, int x, int y, const std::function<bool (juce::uint32)>& test, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (!test (pixelAt (window, x, y)))
+        {
+            if (juce::Time::getMillisecondCounter() >= deadline)
+                return false;
+
+            // A repaint brings no event on this connection: look again soon.
+            juce::Thread::sleep (20);
+        }
+
+        return true;
     }
 
     /** What a window manager sends when the user clicks the window's close button. */
@@ -191,16 +281,16 @@ public:
     }
 
 private:
-    /** A shown window with the title among the root's children or, under a window manager,
-        inside their frames (one level down). */
-    Window shownTopLevelWindow (const juce::String& title, Window except = 0, Window under = 0, int depth = 0)
+    // A window manager puts each top-level window into a frame of its own: the windows are
+    // looked for among the root's children and their children.
+    Window shownTopLevelWindow (const juce::String& title, Window except = 0, Window parentToSearch = 0, int depth = 0)
     {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         Window found = 0;
 
-        if (XQueryTree (display, under != 0 ? under : DefaultRootWindow (display), &root, &parent, &children, &count) ==
-            0)
+        if (XQueryTree (display, parentToSearch != 0 ? parentToSearch : DefaultRootWindow (display), &root, &parent,
+                        &children, &count) == 0)
             return 0;
 
         for (unsigned int i = 0; i < count && found == 0; ++i)
@@ -222,6 +312,31 @@ private:
         return found;
     }
 
+    bool isInside (Window inner, Window outer)
+    {
+        for (int depth = 0; inner != 0 && inner != PointerRoot && depth < 8; ++depth)
+        {
+            if (inner == outer)
+                return true;
+
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (XQueryTree (display, inner, &root, &parent, &children, &count) == 0)
+                return false;
+
+            if (children != nullptr)
+                XFree (children);
+
+            if (parent == root)
+                return false;
+
+            inner = parent;
+        }
+
+        return false;
+    }
+
     juce::String titleOf (Window window)
     {
         XTextProperty name{};
@@ -237,6 +352,48 @@ private:
     Display* display;
     XErrorHandler previousHandler = nullptr;
     Atom wmProtocols = 0, wmDeleteWindow = 0;
+};
+
+/** Users run the tool under a window manager, and the framework behaves differently without
+    one (focus, close requests, frames): this starts openbox on the test's display for its own
+    lifetime unless one already runs there, and stops only the one it started. */
+class WindowManagerRun final
+{
+public:
+    explicit WindowManagerRun (DisplayWatcher& watcher)
+    {
+        if (watcher.hasWindowManager())
+        {
+            running = true;
+            return;
+        }
+
+        if (!openbox.start (juce::StringArray{"openbox", "--sm-disable"}, 0))
+            return;
+
+        started = true;
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        // It names itself on the root window once it manages the screen.
+        while (!(running = watcher.hasWindowManager()) && juce::Time::getMillisecondCounter() < deadline &&
+               openbox.isRunning())
+            juce::Thread::sleep (20);
+    }
+
+    ~WindowManagerRun()
+    {
+        if (started)
+        {
+            openbox.kill();
+            openbox.waitForProcessToFinish (5000);
+        }
+    }
+
+    bool isRunning() const { return running; }
+
+private:
+    juce::ChildProcess openbox;
+    bool started = false, running = false;
 };
 
 /** Starts the tool on the simulated chain of the scenario file. */

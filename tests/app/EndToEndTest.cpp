@@ -43,6 +43,8 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
 
     DisplayWatcher watcher;
     ASSERT_TRUE (watcher.isOpen());
+    const WindowManagerRun windowManager (watcher);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
 
     juce::ChildProcess tool;
     ASSERT_TRUE (startToolOn (tool, executable, scenario));

@@ -9,6 +9,16 @@ namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
 
+// The controller up to date, the loudspeaker behind on its PIC application.
+const char* const speakerBehind = R"({
+    "ports": ["COM3"], "chainPort": "COM3", "callLog": "calls.log", "speakersPowered": true,
+    "devices": [
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
+        { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+          "dspBootloaderVersion": "1.2", "serialNumber": 2001 }
+    ]
+})";
+
 /** Waits while the tool runs until its log holds the text; false on timeout or when the tool ended. */
 bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::String& text, int timeoutMs)
 {
@@ -23,75 +33,86 @@ bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::
     return true;
 }
 
-/** Presses Return over a box until it closes. Under load the framework can leave an input
-    event unread until the next one arrives; a user would press again, and so does the test. */
-bool answerWithReturn (DisplayWatcher& watcher, Window box)
+/** The real tool on a simulated chain, under a window manager, its main window found and the
+    chain discovered. */
+class WindowEndToEnd : public ::testing::Test
 {
-    for (int press = 0; press < 10; ++press)
+protected:
+    void SetUp() override
     {
-        watcher.movePointer (box, 20, 20);
-        watcher.pressKey (XK_Return);
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-        if (watcher.waitUntilGone (box, 3000))
-            return true;
+        ASSERT_TRUE (watcher.isOpen());
+        windowManager = std::make_unique<WindowManagerRun> (watcher);
+        ASSERT_TRUE (windowManager->isRunning()) << "no window manager (openbox) on the display";
+
+        const auto executable = juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName);
+        ASSERT_TRUE (executable.existsAsFile()) << executable.getFullPathName();
+
+        const auto scenario = home.folder.getChildFile ("scenario.json");
+        ASSERT_TRUE (scenario.replaceWithText (speakerBehind));
+        ASSERT_TRUE (startToolOn (tool, executable, scenario));
+
+        window = watcher.waitForShownWindow (toolName, {600, 400 + menuBarHeight}, 60000);
+        ASSERT_NE (window, 0u);
+        ASSERT_TRUE (waitForText (tool, log, "numDevices found on COM port: 2", 30000));
+        ASSERT_TRUE (watcher.waitForFocus (window, 10000)) << "the main window never got the keyboard focus";
     }
 
-    return false;
+    void TearDown() override
+    {
+        if (tool.isRunning())
+            tool.kill();
+    }
+
+    /** Clicks the Update button at the middle of its bounds below the menu bar. */
+    void clickUpdate() { watcher.click (window, 80 + 92, menuBarHeight + 266 + 40); }
+
+    juce::StringArray calls() const
+    {
+        juce::StringArray lines;
+        lines.addLines (home.folder.getChildFile ("calls.log").loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    const TemporaryHome home;
+    const juce::File log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
+    const int menuBarHeight = juce::LookAndFeel_V4().getDefaultMenuBarHeight();
+    DisplayWatcher watcher;
+    std::unique_ptr<WindowManagerRun> windowManager;
+    juce::ChildProcess tool;
+    Window window = 0;
+};
+
+bool isRed (juce::uint32 rgb)
+{
+    const auto r = (int) (rgb >> 16) & 0xff, g = (int) (rgb >> 8) & 0xff;
+    return r - g > 40;
+}
+
+bool isGrey (juce::uint32 rgb)
+{
+    const auto r = (int) (rgb >> 16) & 0xff, g = (int) (rgb >> 8) & 0xff, b = (int) rgb & 0xff;
+    return std::abs (r - g) < 12 && std::abs (g - b) < 12 && r > 100;
 }
 } // namespace
 
 // The real tool with its real waits (about 15 s: the PIC transfer's 4 s and the 10 s reboot).
-TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinishedBox)
+TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinishedBox)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-    const auto executable = juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName);
-    ASSERT_TRUE (executable.existsAsFile()) << executable.getFullPathName();
-
-    const TemporaryHome home;
-    const auto scenario = home.folder.getChildFile ("scenario.json");
-    ASSERT_TRUE (scenario.replaceWithText (R"({
-        "ports": ["COM3"], "chainPort": "COM3", "callLog": "calls.log", "speakersPowered": true,
-        "devices": [
-            { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
-            { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
-              "dspBootloaderVersion": "1.2", "serialNumber": 2001 }
-        ]
-    })"));
-
-    DisplayWatcher watcher;
-    ASSERT_TRUE (watcher.isOpen());
-
-    juce::ChildProcess tool;
-    ASSERT_TRUE (startToolOn (tool, executable, scenario));
-
-    const int menuBarHeight = juce::LookAndFeel_V4().getDefaultMenuBarHeight();
-    const auto window = watcher.waitForShownWindow (toolName, {600, 400 + menuBarHeight}, 60000);
-    ASSERT_NE (window, 0u);
-
-    const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
-    ASSERT_TRUE (waitForText (tool, log, "numDevices found on COM port: 2", 30000));
-
-    // The Update button, at the middle of its bounds below the menu bar; clicked again if the
-    // click was left unread (a second click cannot reach the window behind a modal box).
-    Window confirmation = 0;
-
-    for (int attempt = 0; attempt < 6 && confirmation == 0; ++attempt)
-    {
-        watcher.click (window, 80 + 92, menuBarHeight + 266 + 40);
-        confirmation = watcher.waitForOtherWindow (toolName, window, 5000);
-    }
-
+    clickUpdate();
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 10000);
     ASSERT_NE (confirmation, 0u) << "no confirmation box";
     ASSERT_TRUE (log.loadFileAsString().contains ("Update - auto"));
-    ASSERT_TRUE (answerWithReturn (watcher, confirmation)) << "the confirmation box did not take Return";
+    ASSERT_TRUE (watcher.answerWithReturn (confirmation)) << "the confirmation box did not take Return";
 
     ASSERT_TRUE (waitForText (tool, log, "Update finished !", 120000)) << log.loadFileAsString();
 
     const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (finishedBox, 0u) << "no closing box";
-    ASSERT_TRUE (answerWithReturn (watcher, finishedBox)) << "the closing box did not take Return";
+    ASSERT_TRUE (watcher.answerWithReturn (finishedBox)) << "the closing box did not take Return";
 
     EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
 
@@ -103,12 +124,72 @@ TEST (EndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinish
     EXPECT_TRUE (lines.contains ("Update finished !"));
     EXPECT_FALSE (lines.contains ("Update FAILED !"));
 
-    juce::StringArray calls;
-    calls.addLines (home.folder.getChildFile ("calls.log").loadFileAsString());
-    const auto start = calls.indexOf ("UploadHEXStart(1, 0) -> 0");
-    const auto end = calls.indexOf ("UploadHEXEnd(0) -> 0");
+    const auto callLines = calls();
+    const auto start = callLines.indexOf ("UploadHEXStart(1, 0) -> 0");
+    const auto end = callLines.indexOf ("UploadHEXEnd(0) -> 0");
     ASSERT_GE (start, 0);
     ASSERT_GT (end, start);
-    EXPECT_TRUE (calls[start + 1].startsWith ("UploadHEXPart(8, 0) -> 0"));
-    EXPECT_GE (calls.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "read back after the upload";
+    EXPECT_TRUE (callLines[start + 1].startsWith ("UploadHEXPart(8, 0) -> 0"));
+    EXPECT_GE (callLines.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "read back after the upload";
+}
+
+// A close request while the upload runs behind its progress window is ignored: the upload and
+// its read-back complete, and the close button works again once the update has ended.
+TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadLeavesTheToolRunningUntilTheUpdateHasEnded)
+{
+    clickUpdate();
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 10000);
+    ASSERT_NE (confirmation, 0u) << "no confirmation box";
+    ASSERT_TRUE (watcher.answerWithReturn (confirmation));
+
+    // The worker writes this behind its progress window, then waits 4 s before the transfer.
+    ASSERT_TRUE (waitForText (tool, log, "Device 1 Hex Upload Starting", 30000)) << log.loadFileAsString();
+    watcher.pressCloseButton (window);
+    ASSERT_TRUE (waitForText (tool, log, "Close request ignored while an update or report runs", 10000))
+        << log.loadFileAsString();
+
+    ASSERT_TRUE (waitForText (tool, log, "Update finished !", 120000)) << log.loadFileAsString();
+    const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (finishedBox, 0u) << "no closing box";
+    ASSERT_TRUE (watcher.answerWithReturn (finishedBox));
+
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool)) << "the close button works after the update";
+    EXPECT_EQ (tool.getExitCode(), 0u);
+
+    const auto callLines = calls();
+    const auto end = callLines.indexOf ("UploadHEXEnd(0) -> 0");
+    ASSERT_GE (end, 0) << "the upload was completed";
+    EXPECT_GE (callLines.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "and read back";
+    EXPECT_TRUE (callLines[callLines.size() - 1].startsWith ("DeleteHandle"));
+    EXPECT_TRUE (loggedLines (log).contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+}
+
+// Ctrl released with the mouse over the device chooser: the look ends, and a plain click on
+// Update asks to start the automatic update instead of offering a firmware file.
+TEST_F (WindowEndToEnd, CtrlReleasedOverTheDeviceChooserLeavesAPlainClickOnUpdatePlain)
+{
+    const int buttonX = 80 + 8, buttonY = menuBarHeight + 266 + 8; // a corner of Update, clear of its text
+    ASSERT_TRUE (watcher.waitForPixel (window, buttonX, buttonY, isGrey, 10000));
+
+    watcher.movePointer (window, 40, menuBarHeight + 60); // over the computer picture
+    watcher.setKey (XK_Control_L, true);
+    ASSERT_TRUE (watcher.waitForPixel (window, buttonX, buttonY, isRed, 10000)) << "no Ctrl look";
+
+    watcher.movePointer (window, 80 + 100, menuBarHeight + 352 + 12); // over the chooser's buttons
+    watcher.setKey (XK_Control_L, false);
+    EXPECT_TRUE (watcher.waitForPixel (window, buttonX, buttonY, isGrey, 10000)) << "the Ctrl look stayed on";
+
+    clickUpdate();
+    const auto box = watcher.waitForOtherWindow (toolName, window, 10000);
+    ASSERT_NE (box, 0u) << "no confirmation box";
+    EXPECT_TRUE (log.loadFileAsString().contains ("Update - auto"));
+    EXPECT_FALSE (log.loadFileAsString().contains ("Update - non-auto")) << "the file dialog was opened";
+
+    // Cancel, then close.
+    ASSERT_TRUE (watcher.waitForFocus (box, 10000));
+    watcher.pressKey (XK_Escape);
+    ASSERT_TRUE (watcher.waitUntilGone (box, 10000));
+    ASSERT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000));
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
+    EXPECT_EQ (tool.getExitCode(), 0u);
 }

@@ -489,3 +489,38 @@ TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALin
     EXPECT_EQ (counts["zelvo-update status"], runs);
     EXPECT_EQ (counts["Zelvo Update Tool version 2.0.4"], runs);
 }
+
+TEST_F (CommandLineFixture, AFailedDecidingReadFailsTheRunAndNamesIt)
+{
+    const auto deckFile = root.getChildFile ("deck_3_9.zd2");
+    deckFile.replaceWithText ("ZELVO_FW_VERSION=3.9");
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* line;
+    } rows[] = {
+        // Unchecked, the device word read 0: status said up to date, the update said finished.
+        {{"status"}, "Failed to read DeviceId from Zelvo Deck"},
+        {{"update", "--yes"}, "Failed to read DeviceId from Zelvo Deck"},
+        // Unchecked, the platform read 0.0 and this line-2 controller took a line-1 file.
+        {{"flash", deckFile.getFullPathName(), "--device", "0"}, "Failed to read PlatformVersion from Zelvo Deck"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.arguments.joinIntoString (" "));
+        writeScenario (upToDateChain + R"(, "faults": [ { "call": "GetDeviceProperties", "nth": 1, "result": 1,
+                                                          "error": "No answer on COM3" } ])");
+
+        const auto document = runJson (row.arguments, 1);
+        EXPECT_EQ (document["outcome"].toString(), "failed");
+        EXPECT_EQ (document["failureLines"][0].toString(), row.line);
+
+        const auto result = run (row.arguments);
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_TRUE (result.output.contains (juce::String (row.line) + "\nDLL Error: No answer on COM3\n"))
+            << result.output;
+        EXPECT_EQ (result.output.indexOf ("DLL Error"), result.output.lastIndexOf ("DLL Error")) << "once";
+    }
+}

@@ -38,3 +38,21 @@ TEST (SystemClock, WaitsAtLeastTheGivenTime)
     clock.waitMs (30);
     EXPECT_GE (clock.nowMs() - start, 30u);
 }
+
+TEST (SystemClock, AWaitAcrossTheCounterWrapLastsTheFullTime)
+{
+    // The 32-bit millisecond counter wraps after 49.7 days of uptime; this wait crosses it.
+    juce::uint32 counter = 0xFFFFF000u;
+    juce::int64 slept = 0;
+    SystemClock clock ([&] { return counter; },
+                       [&] (int milliseconds)
+                       {
+                           slept += milliseconds;
+                           counter += (juce::uint32) milliseconds;
+                       });
+
+    clock.waitMs (10000);
+
+    EXPECT_EQ (slept, 10000);
+    EXPECT_EQ (clock.nowMs(), 0xFFFFF000u + 10000u);
+}

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P (
         FixtureCase{"count-exceeds-bytes.hex", 1, {"Invalid hex record at line 2: byte count does not match"}},
         FixtureCase{"bad-checksum.hex", 1, {"Invalid hex record at line 3: bad checksum"}},
         FixtureCase{"address-record-too-short.hex", 1, {"Invalid hex record at line 2: address record too short"}},
+        // The last record runs past 0xFFFFFFFF: its tail would wrap into window 0, which is flashed.
+        FixtureCase{"beyond-4-gib.hex", 1, {"Invalid hex record at line 3: data beyond the 4 GiB address space"}},
         FixtureCase{"after-end-of-file.hex", 0, {}}, FixtureCase{"leading-text.hex", 0, {}},
         FixtureCase{"ascending.hex", 0, {}}, FixtureCase{"lowercase-lf.hex", 0, {}},
         FixtureCase{"descending.hex", 0, {}}, FixtureCase{"crossing-window.hex", 0, {}},

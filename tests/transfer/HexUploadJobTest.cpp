@@ -85,6 +85,9 @@ TEST (HexUploadJob, ARejectedTextMakesNoDeviceCall)
         {"damaged", hextext::readFixture ("bad-checksum.hex"), {"Invalid hex record at line 3: bad checksum"}},
         {"no window 0", hextext::readFixture ("only-other-window.hex"), {"No data for the processor in hex file"}},
         {"empty", "", {"No data in hex file"}},
+        {"beyond 4 GiB",
+         hextext::readFixture ("beyond-4-gib.hex"),
+         {"Invalid hex record at line 3: data beyond the 4 GiB address space"}},
     };
 
     for (const auto& c : cases)

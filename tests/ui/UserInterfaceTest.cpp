@@ -116,6 +116,20 @@ struct PanelRig
 const juce::Colour grey (0xffa4a4a4), red (0xffa56161);
 const juce::KeyPress ctrlL ('l', juce::ModifierKeys::ctrlModifier, 0);
 const juce::ModifierKeys ctrlDown (juce::ModifierKeys::ctrlModifier);
+
+/** Keys held as the framework sees them at an event: its current modifiers (what a click
+    reads) and, unless a child swallows it, the change told to the panel. Released at the end. */
+class HeldKeys final
+{
+public:
+    explicit HeldKeys (juce::Component& toldFirst, juce::ModifierKeys keys = ctrlDown)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+        toldFirst.modifierKeysChanged (keys);
+    }
+
+    ~HeldKeys() { juce::ModifierKeys::currentModifiers = {}; }
+};
 } // namespace
 
 TEST (Panel, StartsInMainWithHiddenConsoleHoldingOnlyTheTwoHeaderLines)
@@ -637,7 +651,7 @@ TEST (Panel, UpdateClickRestoresButtonsByTheCountAndEndsTheCtrlLook)
     for (const auto devicesLeft : {3, 0})
     {
         PanelRig rig (chainWith (3));
-        rig.panel->modifierKeysChanged (ctrlDown);
+        const HeldKeys ctrl (*rig.panel);
         rig.panel->getSession().numDevices = devicesLeft;
 
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
@@ -662,8 +676,7 @@ TEST (Panel, ReportClickPassesTheCtrlStateAsSaveOnlyAndEndsTheCtrlLook)
         // Nothing listens on port 1 of the loopback address: a send fails at once.
         rig.settings.values["REPORT_ENDPOINT"] = "http://127.0.0.1:1/SendReport.php?";
 
-        if (ctrlHeld)
-            rig.panel->modifierKeysChanged (ctrlDown);
+        const HeldKeys keys (*rig.panel, ctrlHeld ? ctrlDown : juce::ModifierKeys());
 
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("sendReportButton")));
 
@@ -678,6 +691,46 @@ TEST (Panel, ReportClickPassesTheCtrlStateAsSaveOnlyAndEndsTheCtrlLook)
         EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
         EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
         EXPECT_TRUE (rig.child ("sendReportButton").isEnabled()) << "the report disables no button";
+    }
+}
+
+TEST (Panel, CtrlReleasedOverTheDeviceChooserEndsTheCtrlLook)
+{
+    PanelRig rig (chainWith (3));
+    rig.panel->modifierKeysChanged (ctrlDown);
+    ASSERT_TRUE (rig.child ("speakerNumberSlider").isVisible());
+
+    // The framework tells the component under the mouse first: here the chooser itself.
+    rig.child ("speakerNumberSlider").modifierKeysChanged ({});
+
+    EXPECT_FALSE (rig.panel->isCtrlHeld());
+    EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
+    EXPECT_EQ (rig.buttonColour ("sendReportButton"), grey);
+    EXPECT_FALSE (rig.child ("speakerNumberSlider").isVisible());
+}
+
+TEST (Panel, AClickActsOnTheKeysHeldAtTheClickNotOnTheLook)
+{
+    {
+        // The look still says Ctrl (a release went unseen), but no key is held at the click.
+        PanelRig rig (chainWith (3));
+        rig.panel->modifierKeysChanged (ctrlDown);
+        juce::ModifierKeys::currentModifiers = {};
+
+        rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
+
+        EXPECT_EQ (rig.prompts.fileRequests, 0) << "a plain click never starts the manual update";
+        EXPECT_EQ (rig.prompts.confirmations, 1) << "the automatic update asks first";
+    }
+    {
+        // Ctrl held at the click although no change reached the panel.
+        PanelRig rig (chainWith (3));
+        juce::ModifierKeys::currentModifiers = ctrlDown;
+
+        rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
+
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_EQ (rig.prompts.fileRequests, 1);
     }
 }
 

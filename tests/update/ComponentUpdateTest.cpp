@@ -152,3 +152,45 @@ TEST (ComponentUpdateTest, FailuresAroundTheUpload)
         EXPECT_FALSE (contains (sim.console.getLines(), "New readout"));
     }
 }
+
+TEST (ComponentUpdateTest, AnUploadThatNeverRanIsNoSuccessLeftFromTheLastOne)
+{
+    // A job runner that could not run the worker (the window failed to open, say).
+    struct NothingRuns final : public JobRunner
+    {
+        void runJob (const juce::String&, Job&) override {}
+    } nothingRuns;
+
+    SimulatedSession sim (twoSpeakers);
+    ChainSession session ({sim.library, sim.clock, sim.console, sim.prompts, nothingRuns, sim.settings});
+    session.handle = sim.session.handle;
+    session.numDevices = sim.session.numDevices;
+    session.uploadStatus = 5; // the previous upload's success
+    auto image = ldrBringing ("1.2");
+    UpdateTexts texts;
+
+    EXPECT_TRUE (updateComponent (session, 1, image, {1, 2}, 6, texts));
+    EXPECT_EQ (texts.failureText, "Zelvo Sola1 DSP Bootloader update failed during upload with code [0]. Aborting.\n");
+}
+
+TEST (ComponentUpdateTest, OnlyAComponentWithAVersionOfItsOwnCanFailItsVerdict)
+{
+    // Each upload leaves the device on another version than the target.
+    const struct
+    {
+        int component;
+        bool judged;
+    } rows[] = {{6, true}, {7, true}, {8, false}};
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.component);
+        SimulatedSession sim (twoSpeakers);
+        auto image = ldrBringing ("1.0");
+        UpdateTexts texts;
+
+        EXPECT_FALSE (updateComponent (sim.session, 1, image, {9, 9}, row.component, texts));
+        EXPECT_TRUE (texts.failureText.contains ("update failed! Expected v9.9")) << "the line is recorded";
+        EXPECT_EQ (texts.verdictMismatch, row.judged);
+    }
+}

@@ -121,3 +121,12 @@ TEST (FirmwareVersionTest, TextForm)
     EXPECT_EQ ((FirmwareVersion{10, 0}).toText(), "v10.0");
     EXPECT_EQ ((FirmwareVersion{-1, -5}).toText(), "v-1.-5");
 }
+
+TEST (FirmwareCatalogueTest, OnlyAVersionPropertyOfItsOwnVerifiesAnUpload)
+{
+    // 4 and 5 share property 13; 8 reads the device word.
+    for (int component = 0; component < 10; ++component)
+        EXPECT_EQ (readBackVerifies (component), component != 4 && component != 5 && component != 8) << component;
+
+    EXPECT_FALSE (readBackVerifies (10));
+}

@@ -249,3 +249,64 @@ TEST_F (ManualUpdateTest, UploadAndVerdict)
         EXPECT_EQ (sim.versionAt (1, 2), "4.9");
     }
 }
+
+TEST_F (ManualUpdateTest, AVerdictOnlyWhereTheReadBackCanTell)
+{
+    const juce::String old = "firmware without a version mark";
+    const struct
+    {
+        const char* fileName;
+        juce::String content;
+        const char* boxStart;
+    } rows[] = {
+        // The filters' "version" is the device word: their upload is never judged by it.
+        {"filters_1_0.flt", "ZELVO_FW_VERSION=1.0", "Update finished !\n\n"},
+        // The device still runs its old PIC application: that is a failure.
+        {"sola_4_9.pic", ":020000000102FB\r\n:00000001FF\r\n",
+         "Update FAILED !\n\nZelvo Sola 1 update failed! Expected "
+         "v4.9. But currently is v4.8\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.fileName);
+        SimulatedSession sim (chainWithController ("0.2"));
+        UpdateTexts texts;
+        sim.prompts.chosenFile = write (row.fileName, row.content).getFullPathName();
+
+        const auto outcome = runUpdate (sim.session, true, 1, texts);
+
+        EXPECT_TRUE (boxOf (sim).startsWith (row.boxStart)) << boxOf (sim);
+        EXPECT_EQ (outcome, juce::String (row.boxStart).startsWith ("Update finished") ? UpdateOutcome::finished
+                                                                                       : UpdateOutcome::failed);
+        EXPECT_TRUE (sim.chain.callNames().contains ("UploadLDREnd") ||
+                     sim.chain.callNames().contains ("UploadHEXEnd"));
+    }
+}
+
+TEST_F (ManualUpdateTest, AFileLongerThanTheLibraryTakesIsRefusedBeforeAnyDeviceCall)
+{
+    EXPECT_TRUE (fitsUploadLength (0x7fffffc0));
+    EXPECT_FALSE (fitsUploadLength (0x7fffffc1)) << "padded to 64 bytes it would pass the int's end";
+
+    // Sparse files: the length is there, the disk space is not taken.
+    for (const juce::int64 length : {(juce::int64) 0x80000040, (juce::int64) 0x100000040})
+    {
+        SCOPED_TRACE (length);
+        const auto file = folder.getChildFile ("dsp_5_2.dsp");
+        file.deleteFile();
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (out.setPosition (length - 64));
+            out.writeRepeatedByte (0x5a, 64);
+        }
+        ASSERT_EQ (file.getSize(), length);
+
+        SimulatedSession sim (chainWithController ("0.2"));
+        runWith (sim, file, 1);
+
+        EXPECT_EQ (boxOf (sim), "Update FAILED !\n\nSelected file is too large, aborting.\n\n\n");
+        EXPECT_EQ (sim.chain.callNames(), juce::StringArray ({"GetError"})) << "no UploadLDRStart, no call at all";
+    }
+}

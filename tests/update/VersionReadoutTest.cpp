@@ -197,9 +197,10 @@ TEST (VersionReportTest, NewVersionVerdicts)
     UpdateTexts texts;
 
     reportNewVersion (sim.session, texts, 1, "Zelvo Sola", "DSP Application", {5, 2}, {5, 1}, {5, 2});
-    EXPECT_FALSE (texts.verdictMismatch);
     reportNewVersion (sim.session, texts, 1, "Zelvo Sola", "DSP Application", {5, 2}, {5, 1}, {5, 1});
-    EXPECT_TRUE (texts.verdictMismatch);
+
+    // Only recorded here: the update step, which knows whether the read-back can tell, judges.
+    EXPECT_FALSE (texts.verdictMismatch);
 
     EXPECT_EQ (sim.console.getLines(),
                juce::StringArray ({"Zelvo Sola 1 New readout for DSP Application v5.2",

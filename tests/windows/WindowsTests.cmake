@@ -17,6 +17,7 @@ set(zelvo_windows_suites
     ui DeviceDiscoveryTest.cpp
     update FirmwareCatalogueTest.cpp EmbeddedImageTest.cpp VersionReadoutTest.cpp ComponentUpdateTest.cpp
            AutomaticUpdateTest.cpp FaultInjectionTest.cpp FirmwareFileNameTest.cpp ManualUpdateTest.cpp
+           CheckedReadTest.cpp
     app StartupLinesTest.cpp
     cli CommandLineOptionsTest.cpp)
 

@@ -1,0 +1,207 @@
+#include "SimulatedSession.h"
+#include "device/DeviceProperty.h"
+#include "update/ChainStatus.h"
+#include "update/ManualUpdate.h"
+#include "update/UpdateRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The controller on line 2 and up to date; speaker 1 behind on its PIC application only;
+// speaker 2, with a bass module, up to date.
+const juce::String chain = scenarioWith (R"([
+    { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+    { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2", "dspBootloaderVersion": "1.2" },
+    { "deviceId": 4, "appVersion": "4.9", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2", "dspBootloaderVersion": "1.2",
+      "lmxAppVersion": "1.0" } ])",
+                                         "[]", true);
+
+const char* const libraryError = "No answer on COM3";
+
+/** What a run does on the session: an update, a manual update or a status check. */
+using Steps = std::function<bool (SimulatedSession&, UpdateTexts&)>; // true: the run ended failed
+
+bool automaticUpdate (SimulatedSession& sim, UpdateTexts& texts)
+{
+    return runUpdate (sim.session, false, 0, texts) == UpdateOutcome::failed;
+}
+
+bool status (SimulatedSession& sim, UpdateTexts& texts)
+{
+    return checkChainStatus (sim.session, texts).failed;
+}
+
+/** The number (as the library's faults count them) of the occurrence-th read of sub-index 0
+    of the property at the position, in a run of the same steps without faults; 0 if none. */
+int nthRead (const Steps& steps, int position, int property, int occurrence)
+{
+    SimulatedSession dry (chain);
+    UpdateTexts texts;
+    steps (dry, texts);
+    int nth = 0, seen = 0;
+
+    for (const auto& call : dry.chain.calls())
+    {
+        if (call.name != "GetDeviceProperties")
+            continue;
+
+        ++nth;
+
+        if (call.args == std::vector<int>{position, property, 0} && ++seen == occurrence)
+            return nth;
+    }
+
+    return 0;
+}
+
+struct FailedRead
+{
+    int position, property, occurrence;
+    const char* failureText;
+};
+
+/** Runs with the read failing and checks what a failed deciding read must do: its line once,
+    the library's error text once after it, the Failed outcome, and no call after it but the
+    one that fetches the error text. */
+void expectFailedRunOn (const Steps& steps, const FailedRead& row)
+{
+    const auto nth = nthRead (steps, row.position, row.property, row.occurrence);
+    ASSERT_GT (nth, 0);
+
+    SimulatedSession sim (chain);
+    sim.chain.addFault ({"GetDeviceProperties", nth, 1, libraryError});
+    UpdateTexts texts;
+
+    EXPECT_TRUE (steps (sim, texts));
+    EXPECT_EQ (texts.failureText, row.failureText);
+
+    const auto line = juce::String (row.failureText).upToFirstOccurrenceOf ("\n", false, false);
+    const auto lines = sim.console.getLines();
+    const auto at = lines.indexOf (line);
+    ASSERT_GE (at, 0) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines.indexOf (line, false, at + 1), -1) << "printed once";
+    EXPECT_EQ (lines[at + 1], "DLL Error: " + juce::String (libraryError));
+    EXPECT_EQ (lines.indexOf ("DLL Error: " + juce::String (libraryError), false, at + 2), -1) << "printed once";
+
+    const auto calls = sim.callLines();
+    const auto failed = calls.indexOf ("GetDeviceProperties(" + juce::String (row.position) + ", " +
+                                       juce::String (row.property) + ", 0) -> 1");
+    ASSERT_GE (failed, 0);
+    EXPECT_EQ (calls.size() - failed - 1, 1) << calls.joinIntoString ("\n");
+    EXPECT_TRUE (calls[calls.size() - 1].startsWith ("GetError"));
+}
+} // namespace
+
+TEST (CheckedRead, AFailedDecidingReadEndsTheAutomaticUpdate)
+{
+    const FailedRead rows[] = {
+        {0, DeviceId, 1, "Failed to read DeviceId from Zelvo Deck\n"},
+        {0, PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"},
+        {1, DeviceId, 1, "Failed to read DeviceId from Speaker 1\n"},
+        {1, DspBootloaderVersion, 1, "Failed to read DspBootloaderVersion from Speaker 1\n"},
+        {1, AppVersion, 1, "Failed to read AppVersion from Speaker 1\n"},
+        // Before the upload: nothing is flashed.
+        {1, AppVersion, 2, "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo Sola firmware\n"},
+        // The read-back after the upload.
+        {1, AppVersion, 3, "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo Sola firmware\n"},
+        {2, DeviceId, 1, "Failed to read DeviceId from Speaker 2\n"},
+        {2, LmxAppVersion, 1, "Failed to read LmxAppVersion from Speaker 2\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.failureText) + " #" + juce::String (row.occurrence));
+        expectFailedRunOn (automaticUpdate, row);
+    }
+}
+
+TEST (CheckedRead, AFailedDecidingReadEndsTheStatusCheck)
+{
+    const FailedRead rows[] = {
+        {0, DeviceId, 1, "Failed to read DeviceId from Zelvo Deck\n"},
+        {0, PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"},
+        {1, DeviceId, 1, "Failed to read DeviceId from Speaker 1\n"},
+        {1, AppVersion, 1, "Failed to read AppVersion from Speaker 1\n"},
+        {2, LmxAppVersion, 1, "Failed to read LmxAppVersion from Speaker 2\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.failureText);
+        expectFailedRunOn (status, row);
+    }
+}
+
+TEST (CheckedRead, AFailedDecidingReadEndsTheManualUpdate)
+{
+    const auto folder = juce::File::createTempFile ("zelvo-checked");
+    folder.createDirectory();
+    const auto deckFile = folder.getChildFile ("deck_3_9.zd2");
+    const auto picFile = folder.getChildFile ("sola_4_9.pic");
+    ASSERT_TRUE (deckFile.replaceWithText ("ZELVO_FW_VERSION=3.9"));
+    ASSERT_TRUE (picFile.replaceWithText (":020000000102FB\r\n:00000001FF\r\n"));
+
+    const auto manualUpdate = [] (const juce::File& file, int position)
+    {
+        return Steps (
+            [file, position] (SimulatedSession& sim, UpdateTexts& texts)
+            {
+                sim.prompts.chosenFile = file.getFullPathName();
+                return runUpdate (sim.session, true, position, texts) == UpdateOutcome::failed;
+            });
+    };
+
+    // Without the check the platform read 0.0 and put this line-2 controller on line 1.
+    expectFailedRunOn (manualUpdate (deckFile, 0),
+                       {0, PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"});
+    expectFailedRunOn (manualUpdate (picFile, 1), {1, AppVersion, 1,
+                                                   "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo "
+                                                   "Sola firmware\n"});
+    expectFailedRunOn (manualUpdate (picFile, 1), {1, AppVersion, 2,
+                                                   "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo "
+                                                   "Sola firmware\n"});
+    folder.deleteRecursively();
+}
+
+TEST (CheckedRead, AReadThatFailsOnlyWhileAProcessorBootsCountsAsBooting)
+{
+    const struct
+    {
+        int position, property;
+        const char* bootLine;
+    } rows[] = {
+        {0, AppVersion, "Zelvo Deck Still booting, Version code: 3 Attempt 1/10"},
+        {2, DspAppVersion, "DSP Still booting, Version code: 5.2 Attempt 1/10"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.bootLine);
+        SimulatedSession sim (chain);
+        sim.chain.addFault (
+            {"GetDeviceProperties", nthRead (automaticUpdate, row.position, row.property, 1), 1, libraryError});
+        UpdateTexts texts;
+
+        EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::finished);
+        EXPECT_EQ (texts.failureText, "");
+        EXPECT_TRUE (sim.console.getLines().contains (row.bootLine));
+        EXPECT_EQ (sim.versionAt (1, AppVersion), "4.9") << "the update went on";
+    }
+}
+
+TEST (CheckedRead, AVersionStillUnreadWhenTheBootWaitEndsIsAFailedRead)
+{
+    const auto first = nthRead (automaticUpdate, 0, AppVersion, 1);
+    SimulatedSession sim (chain);
+
+    // The first read, nine in the wait and the checked one after it: only majors, each failing.
+    for (int nth = first; nth < first + 11; ++nth)
+        sim.chain.addFault ({"GetDeviceProperties", nth, 1, libraryError});
+
+    UpdateTexts texts;
+    EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::failed);
+    EXPECT_EQ (texts.failureText, "Failed to read AppVersion from Zelvo Deck\n");
+    EXPECT_EQ (sim.clock.waits(), std::vector<int> (9, 1000));
+    EXPECT_EQ (sim.chain.callNames().indexOf ("UploadLDRStart"), -1) << "the controller was not flashed as 0.0";
+}
