@@ -115,7 +115,7 @@ bool answerWithReturn (DisplayWatcher& watcher, Window box)
 }
 } // namespace
 
-TEST (WindowEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
+TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
