@@ -71,9 +71,10 @@ std::optional<ContactDetails> contactDetailsFrom (const CommandLineOptions& opti
 /** Everything one run needs, built from the options. */
 struct Run
 {
-    Run (const CommandLineOptions& optionsToUse, DeviceLibrary& device, Clock& clockToUse)
+    Run (const CommandLineOptions& optionsToUse, DeviceLibrary& device, Clock& clockToUse, CommandLineStreams streams)
         : options (optionsToUse)
-        , lineStream (options.json ? stderr : stdout)
+        , jsonStream (streams.json)
+        , lineStream (streams.lines != nullptr ? streams.lines : options.json ? stderr : stdout)
         , console (lineStream)
         , prompts ({ options.yes, streamIsTerminal (stdin), options.file, contactDetailsFrom (options) }, lineStream, stdin)
         , jobs (lineStream, streamIsTerminal (lineStream))
@@ -87,6 +88,7 @@ struct Run
     }
 
     const CommandLineOptions& options;
+    std::FILE* jsonStream;
     std::FILE* lineStream;
     TerminalConsole console;
     TerminalPrompts prompts;
@@ -108,8 +110,8 @@ int finish (Run& run, const juce::String& outcome, int exitCode)
     {
         const auto json = run.result.toJson (commandName (run.options.command), outcome, exitCode,
                                              run.texts.failureText, run.texts.summaryText, run.message);
-        std::fprintf (stdout, "%s\n", json.toRawUTF8());
-        std::fflush (stdout);
+        std::fprintf (run.jsonStream, "%s\n", json.toRawUTF8());
+        std::fflush (run.jsonStream);
     }
 
     return exitCode;
@@ -173,9 +175,11 @@ int runCommand (Run& run)
     return exitUsage;
 }
 
-int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock)
+} // namespace
+
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams)
 {
-    Run run (options, device, clock);
+    Run run (options, device, clock, streams);
     auto& session = run.session;
 
     // First, so neither a person nor a script can take the demo chain for a real one.
@@ -221,7 +225,6 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
 
     return exitCode;
 }
-} // namespace
 
 int runCommandLine (const juce::StringArray& arguments)
 {
@@ -283,9 +286,9 @@ int runCommandLine (const juce::StringArray& arguments)
         }
 
         VirtualClock clock;
-        return runOnChain (options, *loaded.library, clock);
+        return runOnChain (options, *loaded.library, clock, {});
     }
 
     SystemClock clock;
-    return runOnChain (options, *loaded.library, clock);
+    return runOnChain (options, *loaded.library, clock, {});
 }

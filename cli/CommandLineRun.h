@@ -1,6 +1,10 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "cli/CommandLineOptions.h"
+#include "core/Clock.h"
+#include "device/DeviceLibrary.h"
+
+#include <cstdio>
 
 /** Exit codes of zelvo-update. */
 enum ExitCode
@@ -14,3 +18,15 @@ enum ExitCode
 
 /** Runs zelvo-update with the arguments after the program name and returns its exit code. */
 int runCommandLine (const juce::StringArray& arguments);
+
+/** Where a run writes: the --json document, and the console lines (unset: standard error with
+    --json, else standard output). */
+struct CommandLineStreams
+{
+    std::FILE* json = stdout;
+    std::FILE* lines = nullptr;
+};
+
+/** Runs parsed options on a loaded device library: discovery, then the command. The tests run
+    it in-process on the simulated chain. */
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams);

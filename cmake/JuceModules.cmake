@@ -43,7 +43,8 @@ target_compile_definitions(juce_modules
         JUCE_INCLUDE_PNGLIB_CODE=0
         JUCE_INCLUDE_JPEGLIB_CODE=0
         JUCE_APPLICATION_NAME_STRING="Zelvo Update Tool"
-        JUCE_APPLICATION_VERSION_STRING="2.0.4"
+        # Written once, in the project() call of the top CMakeLists.txt; tests compare with this.
+        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}"
     INTERFACE
         $<TARGET_PROPERTY:juce_modules,COMPILE_DEFINITIONS>)
 

@@ -1,5 +1,7 @@
 #include "device/DeviceErrorText.h"
 
+#include "device/Latin1Text.h"
+
 #include <array>
 
 namespace
@@ -21,11 +23,5 @@ void printDeviceError (ChainSession& session)
         length = errorBufferSize;
     }
 
-    // The library's texts are 8-bit: every byte is one Latin-1 character.
-    std::array<juce::juce_wchar, errorBufferSize + 1> characters{};
-
-    for (int i = 0; i < length && buffer[(size_t) i] != 0; ++i)
-        characters[(size_t) i] = (juce::juce_wchar) (unsigned char) buffer[(size_t) i];
-
-    session.printToConsole ("DLL Error: " + juce::String (juce::CharPointer_UTF32 (characters.data())));
+    session.printToConsole ("DLL Error: " + latin1Text (buffer.data(), length));
 }

@@ -67,3 +67,12 @@ int powerUpSpeakers (ChainSession& session, int device)
     session.printToConsole ("Speakers succesfully turned on");
     return 0;
 }
+
+bool powerUpOrSay (ChainSession& session, int device)
+{
+    if (powerUpSpeakers (session, device) == 0)
+        return true;
+
+    session.printToConsole ("Failed to power up");
+    return false;
+}

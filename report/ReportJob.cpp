@@ -1,5 +1,6 @@
 #include "report/ReportJob.h"
 
+#include "device/Latin1Text.h"
 #include "report/DesktopReportFile.h"
 #include "report/ReportPost.h"
 #include "report/ReportSummary.h"
@@ -18,14 +19,7 @@ ReportJob::ReportJob (ChainSession& sessionToUse, bool saveOnlyToUse, juce::Stri
 
 juce::String ReportJob::libraryReportText (const char* buffer, int bufferSize, int length)
 {
-    const auto limit = length < 0 ? bufferSize : juce::jmin (length, bufferSize);
-    juce::String text;
-    text.preallocateBytes ((size_t) juce::jmax (0, limit) * 2);
-
-    for (int i = 0; i < limit && buffer[i] != 0; ++i)
-        text += (juce::juce_wchar) (unsigned char) buffer[i];
-
-    return text;
+    return latin1Text (buffer, length < 0 ? bufferSize : juce::jmin (length, bufferSize));
 }
 
 void ReportJob::run (JobProgress& progress)

@@ -11,11 +11,8 @@ ReportResult startReport (ChainSession& session, bool saveOnly)
 
     const auto userInputBlock = buildUserInputBlock (session.seams.prompts.askContactDetails());
 
-    if (powerUpSpeakers (session, 1) != 0)
-    {
-        session.printToConsole ("Failed to power up");
+    if (!powerUpOrSay (session, 1))
         return {};
-    }
 
     if (session.device().refreshData (session.handle, 0) != 0)
     {

@@ -1,32 +1,21 @@
 #!/usr/bin/env bash
-# Builds the HEX reader fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# straight from its sources and runs it for a bounded time, seeded with the test fixtures.
-# Usage: run-hex-fuzz.sh [OUTPUT_DIR] [SECONDS]
+# Runs the HEX reader fuzz target (built by the hex_reader_fuzzer CMake target with
+# -DZELVO_BUILD_FUZZERS=ON) for a bounded time, seeded with the given corpus folders.
+# Usage: run-hex-fuzz.sh FUZZER OUTPUT_DIR SEED_DIR... (ZELVO_FUZZ_SECONDS, default 20)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${1:-$root/build/fuzz}"
-seconds="${2:-20}"
-
-mkdir -p "$out"
-binary="$out/hex_reader_fuzzer"
-
-clang++ -std=c++17 -O1 -g -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I "$root" \
-    "$root/fuzz/HexReaderFuzzer.cpp" \
-    "$root/transfer/HexImage.cpp" \
-    "$root/transfer/HexImageReader.cpp" \
-    "$root/transfer/HexChunks.cpp" \
-    "$root/transfer/SmpsImageCheck.cpp" \
-    -o "$binary"
+binary="$1"
+out="$2"
+shift 2
+seconds="${ZELVO_FUZZ_SECONDS:-20}"
 
 # A fresh working corpus each run, so the run time stays the same from run to run.
 corpus="$out/corpus"
 rm -rf "$corpus"
 mkdir -p "$corpus"
 
-"$binary" "$corpus" "$root/tests/transfer/fixtures" "$root/fuzz/seeds" \
+"$binary" "$corpus" "$@" \
     -dict="$root/fuzz/hex.dict" \
     -max_total_time="$seconds" \
     -max_len=65536 \

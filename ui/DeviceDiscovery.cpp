@@ -1,22 +1,12 @@
 #include "ui/DeviceDiscovery.h"
 
 #include "device/DeviceErrorText.h"
+#include "device/Latin1Text.h"
 #include "device/SimulatedChainNotice.h"
 
 namespace
 {
 constexpr int portNameBufferSize = 1024;
-
-/** The library's 8-bit text up to its first zero byte, each byte one character. */
-juce::String latin1Text (const char* bytes, int maxLength)
-{
-    juce::String text;
-
-    for (int i = 0; i < maxLength && bytes[i] != 0; ++i)
-        text += (juce::juce_wchar) (juce::uint8) bytes[i];
-
-    return text;
-}
 } // namespace
 
 DeviceDiscovery::DeviceDiscovery (ChainSession& sessionToUse, DiscoveryView& viewToUse)

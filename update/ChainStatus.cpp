@@ -1,84 +1,47 @@
 #include "update/ChainStatus.h"
 
 #include "device/DeviceErrorText.h"
-#include "device/DeviceProperty.h"
-#include "device/SpeakerPower.h"
+#include "update/ChainPlan.h"
 #include "update/FirmwareCatalogue.h"
 
 namespace
 {
-void record (ChainSession& session, ChainStatus& status, int position, const ComponentDecision& decision)
+/** Prints and collects each decision; uploads nothing. */
+class StatusRecorder final : public PlanFollower
 {
-    juce::String model, part;
-    componentNames (decision.component, model, part);
-    const auto device = position == 0 ? model : model + " " + juce::String (position);
-
-    session.printToConsole (device + " " + part + ": " + decision.current.toText() +
-                            (decision.update ? ", would be updated to " + decision.target.toText() : ", no update") +
-                            " (" + decision.reason + ")");
-
-    status.decisions.emplace_back (position, decision);
-    status.updateAvailable = status.updateAvailable || decision.update;
-}
-
-bool checkController (ChainSession& session, ChainStatus& status, UpdateTexts& texts)
-{
-    ControllerReadout readout;
-
-    if (readControllerVersions (session, texts, readout) == ReadoutResult::failed)
-        return false;
-
-    const auto line = firmwareLineOf (readout.platform);
-
-    if (line == FirmwareLine::incompatible)
+public:
+    explicit StatusRecorder (ChainStatus& statusToFill)
+        : status (statusToFill)
     {
-        texts.failureText << "No file selected for Zelvo Deck, it's incompatible\n";
-        return false;
     }
 
-    record (session, status, 0,
-            decideController (readout, line == FirmwareLine::line1 ? controllerImageLine1() : controllerImageLine2()));
-    return true;
-}
-
-bool checkLoudspeaker (ChainSession& session, ChainStatus& status, int position, UpdateTexts& texts)
-{
-    if (powerUpSpeakers (session, position) != 0)
+    StepResult follow (ChainSession& session, const PlannedStep& step, UpdateTexts&) override
     {
-        session.printToConsole ("Failed to power up");
-        texts.failureText << "Failed to power up\n";
-        return false;
+        const auto& decision = step.decision;
+        juce::String model, part;
+        componentNames (decision.component, model, part);
+        const auto device = step.position == 0 ? model : model + " " + juce::String (step.position);
+
+        session.printToConsole (
+            device + " " + part + ": " + decision.current.toText() +
+            (decision.update ? ", would be updated to " + decision.target.toText() : ", no update") + " (" +
+            decision.reason + ")");
+
+        status.decisions.emplace_back (step.position, decision);
+        status.updateAvailable = status.updateAvailable || decision.update;
+        return StepResult::kept;
     }
 
-    LoudspeakerReadout readout;
-    const auto result = readLoudspeakerVersions (session, position, texts, readout);
-
-    if (result != ReadoutResult::ok)
-        return result == ReadoutResult::skipped;
-
-    record (session, status, position, decidePicApp (readout));
-    record (session, status, position, decideDspBootloader (readout));
-    record (session, status, position, decideDspApp (readout));
-
-    if (deviceTypeOf (readout.deviceId) == LoudspeakerWithLmx)
-        record (session, status, position, decideLmxApp (readout));
-
-    return true;
-}
+private:
+    ChainStatus& status;
+};
 } // namespace
 
 ChainStatus checkChainStatus (ChainSession& session, UpdateTexts& texts)
 {
     ChainStatus status;
-
-    for (int position = 0; position < session.numDevices && !status.failed; ++position)
-    {
-        session.printToConsole ("----");
-
-        const bool ok = position == 0 ? checkController (session, status, texts)
-                                      : checkLoudspeaker (session, status, position, texts);
-        status.failed = !ok;
-    }
+    StatusRecorder recorder (status);
+    status.failed = !followChainPlan (session, texts, recorder);
 
     // As the update's failed closing does: the library's own words on what went wrong.
     if (status.failed)

@@ -18,16 +18,6 @@ constexpr int unpluggedRebootWaitMs = 4000;
 constexpr int rediscoveryWaitMs = 1000;
 constexpr int dspRetryWaitMs = 1000;
 
-bool powerUp (ChainSession& session, int position, UpdateTexts& texts)
-{
-    if (position <= 0 || powerUpSpeakers (session, position) == 0)
-        return true;
-
-    session.printToConsole ("Failed to power up");
-    texts.failureText << "Failed to power up\n";
-    return false;
-}
-
 bool refresh (ChainSession& session, UpdateTexts& texts)
 {
     if (session.device().refreshData (session.handle, 0) == 0)
@@ -60,6 +50,16 @@ bool dspMayStillBoot (int component, FirmwareVersion after) noexcept
            (after.major == 0 || after.major == 13 || after.major == 14);
 }
 } // namespace
+
+bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts)
+{
+    if (position <= 0 || powerUpOrSay (session, position))
+        return true;
+
+    // The controller may already be updated: the user must learn that the chain was left part-way.
+    texts.failureText << "Failed to power up\n";
+    return false;
+}
 
 juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
                            FirmwareVersion target)
@@ -96,7 +96,7 @@ namespace
 bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target, int component,
               UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after)
 {
-    if (!powerUp (session, position, texts) || !refresh (session, texts))
+    if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
         return true;
 
     const auto current = readVersionOf (session, position, component, texts);
@@ -152,7 +152,7 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
         session.pause (rediscoveryWaitMs, "Searching for devices");
     }
 
-    if (!powerUp (session, position, texts) || !refresh (session, texts))
+    if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
         return true;
 
     // A DSP that is still booting may not answer yet: that read counts as booting, its retry is checked.

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+/** Switches the speakers on before a loudspeaker position is read or written (the controller
+    needs nothing); false, with "Failed to power up" printed and in failureText, when that fails. */
+bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts);
+
 /** Brings one component of one chain position to the given image: power-up, announce, upload,
     reboot wait, read back, verdict. True when the step failed (its line is in failureText);
     false when it ran to the readout, whatever the verdict. The image may be padded in place. */

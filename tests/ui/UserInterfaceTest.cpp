@@ -139,8 +139,9 @@ TEST (Panel, StartsInMainWithHiddenConsoleHoldingOnlyTheTwoHeaderLines)
     EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
     EXPECT_EQ (rig.panel->getBounds(), juce::Rectangle<int> (0, 0, 600, 400));
     EXPECT_FALSE (rig.child ("consoleEditor").isVisible());
-    EXPECT_EQ (rig.text ("consoleEditor"), "Zelvo Update Tool version 2.0.4\nZelvoInterface revision 17\n");
-    EXPECT_EQ (rig.text ("versionLabel"), "Version 2.0.4 ZelvoInterface rev 17");
+    EXPECT_EQ (rig.text ("consoleEditor"),
+               "Zelvo Update Tool version " JUCE_APPLICATION_VERSION_STRING "\nZelvoInterface revision 17\n");
+    EXPECT_EQ (rig.text ("versionLabel"), "Version " JUCE_APPLICATION_VERSION_STRING " ZelvoInterface rev 17");
     EXPECT_EQ (rig.child ("logoButton").getName(), "new button");
 }
 
@@ -222,8 +223,8 @@ TEST (Panel, CtrlLTogglesTheConsoleWithEveryLineSinceStart)
     EXPECT_FALSE (rig.panel->keyPressed (ctrlL));
     EXPECT_TRUE (rig.panel->isConsoleShown());
     EXPECT_TRUE (rig.child ("consoleEditor").isVisible());
-    EXPECT_EQ (rig.text ("consoleEditor"),
-               "Zelvo Update Tool version 2.0.4\nZelvoInterface revision 17\na later line\n");
+    EXPECT_EQ (rig.text ("consoleEditor"), "Zelvo Update Tool version " JUCE_APPLICATION_VERSION_STRING
+                                           "\nZelvoInterface revision 17\na later line\n");
 
     rig.panel->setView (UserInterface::About);
     EXPECT_FALSE (rig.child ("consoleEditor").isVisible()) << "the console belongs to the main view";
