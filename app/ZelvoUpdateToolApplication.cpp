@@ -51,6 +51,7 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
         loaded.library = std::make_unique<UnavailableDeviceLibrary>();
 
     deviceLibrary = std::move (loaded.library);
+    juce::LookAndFeel::setDefaultLookAndFeel (&boxLook);
     prompts = std::make_unique<WindowPrompts>();
     auto fileSettings = std::make_unique<PropertiesSettingsStore>();
     auto& settingsFileStore = *fileSettings;
@@ -90,6 +91,7 @@ void ZelvoUpdateToolApplication::shutdown()
 {
     mainWindow.reset();
     queuedXEvents.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void ZelvoUpdateToolApplication::anotherInstanceStarted (const juce::String&) {}

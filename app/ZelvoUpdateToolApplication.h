@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "device/DeviceLibrary.h"
 #include "transfer/ProgressWindowJobRunner.h"
+#include "ui/AlertBoxLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,8 +29,8 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    /** The menu colours of the main window. */
-    class CustomLookAndFeel final : public juce::LookAndFeel_V4
+    /** The menu colours of the main window; its alert boxes as all the tool's boxes. */
+    class CustomLookAndFeel final : public AlertBoxLook
     {
     public:
         CustomLookAndFeel();
@@ -63,6 +64,8 @@ public:
     };
 
 private:
+    // The boxes without an owner (confirmations, messages, the report form) take the default look.
+    AlertBoxLook boxLook;
     std::unique_ptr<AppLogger> logger;
     std::unique_ptr<DeviceLibrary> deviceLibrary;
     SystemClock clock;

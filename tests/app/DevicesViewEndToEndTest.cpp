@@ -1,6 +1,7 @@
 // The panel in a real window on the test's display, with a window manager, the real alert
 // boxes and progress windows, and a user on a second thread who clicks and presses keys.
 // The chain is simulated in-process and the clock virtual, so the run takes seconds.
+#include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
 #include "transfer/ProgressWindowJobRunner.h"
 #include "ui/UserInterface.h"
@@ -54,64 +55,10 @@ bool waitUntil (std::function<bool()> condition, int timeoutMs)
     }
 }
 
-/** Starts openbox on the display unless a window manager runs there already; stops it at the end. */
-class WindowManager final
+/** True when no modal box or progress window of the tool is up (checked on the message thread). */
+bool noModalWindow()
 {
-public:
-    WindowManager()
-    {
-        if (!running() && openbox.start ("openbox"))
-            for (int tries = 0; tries < 100 && !running(); ++tries)
-                juce::Thread::sleep (50);
-    }
-
-    ~WindowManager()
-    {
-        if (openbox.isRunning())
-            openbox.kill();
-    }
-
-    static bool running()
-    {
-        auto* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            return false;
-
-        const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const auto found = check != None &&
-                           XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW,
-                                               &type, &format, &count, &after, &data) == Success &&
-                           count == 1;
-
-        if (data != nullptr)
-            XFree (data);
-
-        XCloseDisplay (display);
-        return found;
-    }
-
-private:
-    juce::ChildProcess openbox;
-};
-
-/** Presses Return over a box until it closes (an input event can be left unread under load). */
-bool answerWithReturn (DisplayWatcher& watcher, Window box)
-{
-    for (int press = 0; press < 10; ++press)
-    {
-        watcher.movePointer (box, 20, 20);
-        watcher.pressKey (XK_Return);
-
-        if (watcher.waitUntilGone (box, 3000))
-            return true;
-    }
-
-    return false;
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
 }
 } // namespace
 
@@ -120,8 +67,10 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    const WindowManager windowManager;
-    ASSERT_TRUE (WindowManager::running()) << "no window manager (install openbox)";
+    DisplayWatcher display;
+    ASSERT_TRUE (display.isOpen());
+    const WindowManagerRun windowManager (display);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
 
     SimulatedChain chain (Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
         "speakersPowered": true, "devices": [
@@ -135,14 +84,19 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
     ProgressWindowJobRunner jobs;
     InMemorySettings settings;
     settings.values["COM_PORT"] = "COM3";
+    // As in the tool: events Xlib has already read reach the framework without a next event.
+    const QueuedXEventPump queuedXEvents;
 
     auto* panel = new UserInterface (library, clock, prompts, jobs, settings);
-    juce::DocumentWindow window (windowTitle, juce::Colours::lightgrey, juce::DocumentWindow::closeButton);
+    // Made on the desktop at its final size, as the tool's window is: one resized before the
+    // window manager's first report of its geometry can keep the default size.
+    juce::DocumentWindow window (windowTitle, juce::Colours::lightgrey, juce::DocumentWindow::closeButton, false);
     window.setUsingNativeTitleBar (true);
     window.setContentOwned (panel, true);
     window.setMenuBar (panel);
     const int menuBarHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
     window.centreWithSize (600, 400 + menuBarHeight);
+    window.addToDesktop();
     window.setVisible (true);
     panel->grabKeyboardFocus();
 
@@ -178,8 +132,7 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             };
 
             DisplayWatcher watcher;
-            // The only window with the title so far; its size may follow the frame a moment later.
-            const auto shown = watcher.waitForOtherWindow (windowTitle, 0, 30000);
+            const auto shown = watcher.waitForShownWindow (windowTitle, {600, 400 + menuBarHeight}, 30000);
 
             if (shown == 0)
                 return finish ("no window");
@@ -200,33 +153,34 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             // Devices, behind its progress window.
             onMessageThread ([&] { panel->menuItemSelected (UserInterface::devicesItem, 0); });
             onMessageThread ([&] { seen.addArray (tableRows()); });
-            // OK returns to Main; clicked again only when the click was left unread.
-            bool returned = false;
 
-            for (int attempt = 0; attempt < 10 && !returned; ++attempt)
-            {
-                watcher.click (shown, 416 + 75, menuBarHeight + 342 + 12);
-                returned = waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 3000);
-            }
+            // A click goes to the window under the pointer and the framework ignores it while a
+            // modal window is up: the user clicks OK once the progress window has gone.
+            const juce::Point<int> ok (416 + 75, menuBarHeight + 342 + 12);
 
-            if (!returned)
+            if (!waitUntil (noModalWindow, 30000) || !watcher.waitUntilUncovered (shown, ok.x, ok.y, 30000))
+                return finish ("the progress window stayed over the Devices view");
+
+            watcher.click (shown, ok.x, ok.y);
+
+            if (!waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 30000))
                 return finish ("OK did not return to Main");
 
             // Update, as the user clicks it: the confirmation, then the closing box.
-            Window confirmation = 0;
+            const juce::Point<int> updateButton (80 + 92, menuBarHeight + 266 + 40);
 
-            for (int attempt = 0; attempt < 6 && confirmation == 0; ++attempt)
-            {
-                watcher.click (shown, 80 + 92, menuBarHeight + 266 + 40);
-                confirmation = watcher.waitForOtherWindow (windowTitle, shown, 5000);
-            }
+            if (!watcher.waitUntilUncovered (shown, updateButton.x, updateButton.y, 30000))
+                return finish ("the Update button was covered");
 
-            if (confirmation == 0 || !answerWithReturn (watcher, confirmation))
+            watcher.click (shown, updateButton.x, updateButton.y);
+            const auto confirmation = watcher.waitForOtherWindow (windowTitle, shown, 30000);
+
+            if (confirmation == 0 || !watcher.answerWithReturn (confirmation, 30000))
                 return finish ("no confirmation box answered");
 
             const auto closing = watcher.waitForOtherWindow (windowTitle, shown, 60000);
 
-            if (closing == 0 || !answerWithReturn (watcher, closing))
+            if (closing == 0 || !watcher.answerWithReturn (closing, 30000))
                 return finish ("no closing box answered");
 
             if (!waitUntil ([&] { return update->isEnabled(); }, 30000))

@@ -219,6 +219,33 @@ public:
         }
     }
 
+    /** Waits until the point of the window is the window's own on the screen, with no other
+        window (a box or progress window still closing) above it there, so a click at the point
+        reaches it; false on timeout. */
+    bool waitUntilUncovered (Window window, int x, int y, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto root = DefaultRootWindow (display);
+
+        for (;;)
+        {
+            int rootX = 0, rootY = 0, childX = 0, childY = 0;
+            Window ignored = 0, topmost = 0;
+
+            // The root's child at the point is the topmost shown window (or frame) there.
+            if (XTranslateCoordinates (display, window, root, x, y, &rootX, &rootY, &ignored) != 0 &&
+                XTranslateCoordinates (display, root, root, rootX, rootY, &childX, &childY, &topmost) != 0 &&
+                topmost != 0 && isInside (window, topmost))
+                return true;
+
+            if (juce::Time::getMillisecondCounter() >= deadline)
+                return false;
+
+            // Stacking changes bring no event on this connection: look again soon.
+            juce::Thread::sleep (20);
+        }
+    }
+
     /** Presses Return in a box once it has the keyboard focus, then waits for it to close. */
     bool answerWithReturn (Window box, int timeoutMs = 10000)
     {

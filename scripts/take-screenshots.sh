@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the real tool as users see it: the built tool on the demo
+# chain, in a window manager's frame with its menu bar, on a screen of its own.
+#   scripts/take-screenshots.sh [output folder, default docs/screenshots]
+# Writes main.png (the main view), devices.png (the Devices view), confirmation.png (the box
+# after a click on Update, cancelled) and manual-update-with-console.png (Ctrl+L, Ctrl held).
+# The progress windows, which have no frame, are drawn by the Screenshots test (see README). Needs xvfb-run, openbox, xdotool and ImageMagick
+# (scripts/install-deps.sh installs them) and a build in ${ZELVO_BUILD_DIR:-build}.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out="$(realpath -m "${1:-docs/screenshots}")"
+
+# A screen and a window manager of our own, so nothing else on the screen shows up.
+if [ -z "${ZELVO_SCREENSHOT_SCREEN:-}" ]; then
+    ZELVO_SCREENSHOT_SCREEN=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$out"
+fi
+
+tool="$(realpath "${ZELVO_BUILD_DIR:-build}/bin/Zelvo Update Tool")"
+work="$(mktemp -d)"
+pids=()
+
+finish() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# Our own home, so the log and settings of the user's tool stay untouched.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+log="$XDG_CONFIG_HOME/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt"
+
+openbox --sm-disable &
+pids+=($!)
+
+# Waits (at most 30 s) until the command succeeds.
+wait_for() {
+    for _ in $(seq 300); do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "gave up waiting for: $*" >&2
+    [ -z "${ZELVO_SCREENSHOT_DEBUG:-}" ] || import -window root "$ZELVO_SCREENSHOT_DEBUG"
+    return 1
+}
+
+wait_for xprop -root _NET_SUPPORTING_WM_CHECK
+
+"$tool" &
+pids+=($!)
+
+wait_for grep -q "numDevices found on COM port" "$log"
+window="$(xdotool search --sync --onlyvisible --name '^Zelvo Update Tool$' | head -n 1)"
+
+# The window in its frame: the top-level ancestor the window manager put it in (a box
+# without a frame is its own top level).
+shoot() {
+    local target="$1" name="$2" frame="$1" parent geometry
+    while parent="$(xwininfo -tree -id "$frame" | grep '^  Parent window id:')" &&
+        ! grep -q "(the root window)" <<<"$parent"; do
+        frame="$(awk '{ print $4 }' <<<"$parent")"
+    done
+    geometry="$(xwininfo -id "$frame" | awk '
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { printf "%dx%d+%d+%d", w, h, x, y }')"
+    # Give the last repaint time to reach the screen.
+    sleep 1
+    import -window root -crop "$geometry" +repage "$work/shot.png"
+    mkdir -p "$out"
+    mv "$work/shot.png" "$out/$name"
+    echo "wrote $out/$name ($geometry)"
+}
+
+shoot "$window" main.png
+
+# Menu > Devices: the menu bar's one menu, its third item.
+xdotool mousemove --window "$window" 20 10 click 1
+sleep 0.5
+xdotool key Down Down Down Return
+xdotool mousemove --window "$window" 300 150
+wait_for grep -q "Opening devices" "$log"
+# The view is read behind a progress window; the picture is taken once it has gone.
+wait_for xdotool search --onlyvisible --name '^Reading the devices$'
+# Its window stays mapped for the framework's reuse; the short read is over well within this.
+sleep 2
+# The pointer off the menu bar, so the menu is not drawn as hovered.
+xdotool mousemove --window "$window" 300 150
+sleep 1
+shoot "$window" devices.png
+
+# OK returns to Main; then Update opens the confirmation box, which is cancelled. The panel is
+# 600 x 400 below the menu bar.
+menu_bar=$(($(xwininfo -id "$window" | awk '/Height:/ { print $2 }') - 400))
+xdotool mousemove --window "$window" 491 $((menu_bar + 354)) click 1
+sleep 1
+xdotool mousemove --window "$window" 172 $((menu_bar + 306)) click 1
+wait_for grep -q "Update - auto" "$log"
+box=""
+for _ in $(seq 100); do
+    box="$(xdotool search --onlyvisible --name '^Zelvo Update Tool$' | grep -v "^$window$" | head -n 1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || { echo "no confirmation box" >&2; exit 1; }
+shoot "$box" confirmation.png
+xdotool key Escape
+wait_for grep -q "Update auto cancelled" "$log"
+
+# The console (Ctrl+L), then Ctrl held over the window: the manual update's look.
+xdotool key ctrl+l
+sleep 1
+xdotool mousemove --window "$window" 40 80 keydown ctrl
+shoot "$window" manual-update-with-console.png
+xdotool keyup ctrl
