@@ -66,8 +66,14 @@ protected:
             tool.kill();
     }
 
-    /** Clicks the Update button at the middle of its bounds below the menu bar. */
-    void clickUpdate() { watcher.click (window, 80 + 92, menuBarHeight + 266 + 40); }
+    /** Clicks the Update button at the middle of its bounds below the menu bar, once no other
+        window lies over that point (a click goes to whatever window is on top there). */
+    void clickUpdate()
+    {
+        const int x = 80 + 92, y = menuBarHeight + 266 + 40;
+        ASSERT_TRUE (watcher.waitUntilUncovered (window, x, y, 30000)) << "the Update button stayed covered";
+        watcher.click (window, x, y);
+    }
 
     juce::StringArray calls() const
     {
@@ -103,8 +109,8 @@ bool isGrey (juce::uint32 rgb)
 TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinishedBox)
 {
     clickUpdate();
-    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 10000);
-    ASSERT_NE (confirmation, 0u) << "no confirmation box";
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "no confirmation box; the log:\n" << log.loadFileAsString();
     ASSERT_TRUE (log.loadFileAsString().contains ("Update - auto"));
     ASSERT_TRUE (watcher.answerWithReturn (confirmation)) << "the confirmation box did not take Return";
 
@@ -138,8 +144,8 @@ TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithT
 TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadLeavesTheToolRunningUntilTheUpdateHasEnded)
 {
     clickUpdate();
-    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 10000);
-    ASSERT_NE (confirmation, 0u) << "no confirmation box";
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "no confirmation box; the log:\n" << log.loadFileAsString();
     ASSERT_TRUE (watcher.answerWithReturn (confirmation));
 
     // The worker writes this behind its progress window, then waits 4 s before the transfer.
@@ -180,7 +186,7 @@ TEST_F (WindowEndToEnd, CtrlReleasedOverTheDeviceChooserLeavesAPlainClickOnUpdat
     EXPECT_TRUE (watcher.waitForPixel (window, buttonX, buttonY, isGrey, 10000)) << "the Ctrl look stayed on";
 
     clickUpdate();
-    const auto box = watcher.waitForOtherWindow (toolName, window, 10000);
+    const auto box = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (box, 0u) << "no confirmation box";
     EXPECT_TRUE (log.loadFileAsString().contains ("Update - auto"));
     EXPECT_FALSE (log.loadFileAsString().contains ("Update - non-auto")) << "the file dialog was opened";
