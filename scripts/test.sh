@@ -7,4 +7,6 @@ scripts/install-deps.sh
 scripts/build.sh
 
 build_dir="${ZELVO_BUILD_DIR:-build}"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j 2 -LE fuzz-timed
+# -noreset: otherwise the server resets whenever its last client leaves, and a window test that
+# connects in that moment finds no display.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build_dir" --output-on-failure -j 2 -LE fuzz-timed
