@@ -33,26 +33,20 @@ bool onMessageThread (std::function<void()> call)
     return done.wait (60000);
 }
 
-/** Waits until the condition, checked on the message thread, holds; false on timeout. */
-bool waitUntil (std::function<bool()> condition, int timeoutMs)
+/** Waits until the condition, checked on the message thread, holds; the watcher wakes on each
+    change the display reports (a progress window or box closing). False on timeout. */
+bool waitUntil (DisplayWatcher& watcher, std::function<bool()> condition, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    for (;;)
-    {
-        bool holds = false;
-
-        if (!onMessageThread ([&] { holds = condition(); }))
-            return false;
-
-        if (holds)
-            return true;
-
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        juce::Thread::sleep (20);
-    }
+    bool messageThreadAnswered = true;
+    const auto holds = watcher.waitFor (
+        [&]
+        {
+            bool result = false;
+            messageThreadAnswered = onMessageThread ([&] { result = condition(); });
+            return result || !messageThreadAnswered;
+        },
+        timeoutMs);
+    return holds && messageThreadAnswered;
 }
 
 /** True when no modal box or progress window of the tool is up (checked on the message thread). */
@@ -158,12 +152,12 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             // modal window is up: the user clicks OK once the progress window has gone.
             const juce::Point<int> ok (416 + 75, menuBarHeight + 342 + 12);
 
-            if (!waitUntil (noModalWindow, 30000) || !watcher.waitUntilUncovered (shown, ok.x, ok.y, 30000))
+            if (!waitUntil (watcher, noModalWindow, 30000) || !watcher.waitUntilUncovered (shown, ok.x, ok.y, 30000))
                 return finish ("the progress window stayed over the Devices view");
 
             watcher.click (shown, ok.x, ok.y);
 
-            if (!waitUntil ([&] { return panel->getViewMode() == UserInterface::Main; }, 30000))
+            if (!waitUntil (watcher, [&] { return panel->getViewMode() == UserInterface::Main; }, 30000))
                 return finish ("OK did not return to Main");
 
             // Update, as the user clicks it: the confirmation, then the closing box.
@@ -183,7 +177,7 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             if (closing == 0 || !watcher.answerWithReturn (closing, 30000))
                 return finish ("no closing box answered");
 
-            if (!waitUntil ([&] { return update->isEnabled(); }, 30000))
+            if (!waitUntil (watcher, [&] { return update->isEnabled(); }, 30000))
                 return finish ("Update stayed disabled");
 
             onMessageThread (

@@ -25,7 +25,9 @@ public:
         if (display == nullptr)
             return;
 
-        XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+        // Windows mapped, moved or restacked, and the window manager's properties (the active
+        // window, its own name) all bring events on the root window that wake waitFor.
+        XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask | PropertyChangeMask);
 
         // A window manager creates these; without one the framework finds no close protocol to offer.
         wmProtocols = XInternAtom (display, "WM_PROTOCOLS", False);
@@ -66,8 +68,10 @@ public:
         return named != 0 && XGetWindowAttributes (display, named, &attributes) != 0;
     }
 
-    /** Waits on the display's events until a window with the title is shown at the size; 0 on timeout. */
-    Window waitForShownWindow (const juce::String& title, juce::Rectangle<int> size, int timeoutMs)
+    /** Waits until the condition holds, looking again at each event the display reports and at
+        least every 100 ms (a repaint or a focus change inside another client brings none to
+        this connection); false on timeout. */
+    bool waitFor (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -79,18 +83,31 @@ public:
                 XNextEvent (display, &event);
             }
 
-            if (const auto window = shownTopLevelWindow (title))
-                if (sizeOf (window) == size)
-                    return window;
+            if (condition())
+                return true;
 
             const auto now = juce::Time::getMillisecondCounter();
 
             if (now >= deadline)
-                return 0;
+                return false;
 
             pollfd connection{ConnectionNumber (display), POLLIN, 0};
-            poll (&connection, 1, (int) (deadline - now));
+            poll (&connection, 1, (int) juce::jmin<juce::uint32> (deadline - now, 100));
         }
+    }
+
+    /** Waits until a window with the title is shown at the size; 0 on timeout. */
+    Window waitForShownWindow (const juce::String& title, juce::Rectangle<int> size, int timeoutMs)
+    {
+        Window shown = 0;
+        const auto found = waitFor (
+            [&]
+            {
+                shown = shownTopLevelWindow (title);
+                return shown != 0 && sizeOf (shown) == size;
+            },
+            timeoutMs);
+        return found ? shown : 0;
     }
 
     juce::Rectangle<int> sizeOf (Window window)
@@ -104,56 +121,22 @@ public:
         tool opens over its main window); 0 on timeout. */
     Window waitForOtherWindow (const juce::String& title, Window except, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        for (;;)
-        {
-            while (XPending (display) > 0)
-            {
-                XEvent event;
-                XNextEvent (display, &event);
-            }
-
-            if (const auto window = shownTopLevelWindow (title, except))
-                return window;
-
-            const auto now = juce::Time::getMillisecondCounter();
-
-            if (now >= deadline)
-                return 0;
-
-            // A new window brings events on the root window; wake on them, or look again soon.
-            pollfd connection{ConnectionNumber (display), POLLIN, 0};
-            poll (&connection, 1, (int) juce::jmin<juce::uint32> (deadline - now, 100));
-        }
+        Window other = 0;
+        waitFor ([&] { return (other = shownTopLevelWindow (title, except)) != 0; }, timeoutMs);
+        return other;
     }
 
     /** Waits until the window is no longer shown; false on timeout. */
     bool waitUntilGone (Window window, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        for (;;)
-        {
-            while (XPending (display) > 0)
+        return waitFor (
+            [&]
             {
-                XEvent event;
-                XNextEvent (display, &event);
-            }
-
-            XWindowAttributes attributes{};
-
-            if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
-                return true;
-
-            const auto now = juce::Time::getMillisecondCounter();
-
-            if (now >= deadline)
-                return false;
-
-            pollfd connection{ConnectionNumber (display), POLLIN, 0};
-            poll (&connection, 1, (int) juce::jmin<juce::uint32> (deadline - now, 100));
-        }
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes (display, window, &attributes) == 0 ||
+                       attributes.map_state != IsViewable;
+            },
+            timeoutMs);
     }
 
     /** Moves the pointer to a point of the window, as the user's mouse would. */
@@ -200,23 +183,15 @@ public:
         window of its own); false on timeout. */
     bool waitForFocus (Window window, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        for (;;)
-        {
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus (display, &focus, &revert);
-
-            if (isInside (focus, window))
-                return true;
-
-            if (juce::Time::getMillisecondCounter() >= deadline)
-                return false;
-
-            // Focus changes bring no event on this connection: look again soon.
-            juce::Thread::sleep (20);
-        }
+        return waitFor (
+            [&]
+            {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus (display, &focus, &revert);
+                return isInside (focus, window);
+            },
+            timeoutMs);
     }
 
     /** Waits until the point of the window is the window's own on the screen, with no other
@@ -224,26 +199,20 @@ public:
         reaches it; false on timeout. */
     bool waitUntilUncovered (Window window, int x, int y, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         const auto root = DefaultRootWindow (display);
 
-        for (;;)
-        {
-            int rootX = 0, rootY = 0, childX = 0, childY = 0;
-            Window ignored = 0, topmost = 0;
+        return waitFor (
+            [&]
+            {
+                int rootX = 0, rootY = 0, childX = 0, childY = 0;
+                Window ignored = 0, topmost = 0;
 
-            // The root's child at the point is the topmost shown window (or frame) there.
-            if (XTranslateCoordinates (display, window, root, x, y, &rootX, &rootY, &ignored) != 0 &&
-                XTranslateCoordinates (display, root, root, rootX, rootY, &childX, &childY, &topmost) != 0 &&
-                topmost != 0 && isInside (window, topmost))
-                return true;
-
-            if (juce::Time::getMillisecondCounter() >= deadline)
-                return false;
-
-            // Stacking changes bring no event on this connection: look again soon.
-            juce::Thread::sleep (20);
-        }
+                // The root's child at the point is the topmost shown window (or frame) there.
+                return XTranslateCoordinates (display, window, root, x, y, &rootX, &rootY, &ignored) != 0 &&
+                       XTranslateCoordinates (display, root, root, rootX, rootY, &childX, &childY, &topmost) != 0 &&
+                       topmost != 0 && isInside (window, topmost);
+            },
+            timeoutMs);
     }
 
     /** Presses Return in a box once it has the keyboard focus, then waits for it to close. */
@@ -279,18 +248,7 @@ public:
     /** Waits until the colour at a point meets the test; false on timeout. */
     bool waitForPixel (Window window, int x, int y, const std::function<bool (juce::uint32)>& test, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (!test (pixelAt (window, x, y)))
-        {
-            if (juce::Time::getMillisecondCounter() >= deadline)
-                return false;
-
-            // A repaint brings no event on this connection: look again soon.
-            juce::Thread::sleep (20);
-        }
-
-        return true;
+        return waitFor ([&] { return test (pixelAt (window, x, y)); }, timeoutMs);
     }
 
     /** What a window manager sends when the user clicks the window's close button. */
@@ -399,12 +357,10 @@ public:
             return;
 
         started = true;
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
         // It names itself on the root window once it manages the screen.
-        while (!(running = watcher.hasWindowManager()) && juce::Time::getMillisecondCounter() < deadline &&
-               openbox.isRunning())
-            juce::Thread::sleep (20);
+        watcher.waitFor ([&] { return watcher.hasWindowManager() || !openbox.isRunning(); }, 20000);
+        running = watcher.hasWindowManager();
     }
 
     ~WindowManagerRun()
