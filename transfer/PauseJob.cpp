@@ -16,7 +16,7 @@ void PauseJob::run (JobProgress& progress)
     // Each step waits its share of what is left, so the steps add up to the whole pause exactly.
     for (int step = 0; step < steps; ++step)
     {
-        progress.setProgress (step / (double) steps);
+        progress.setProgress (step * (1.0 / steps));
         clock.waitMs (milliseconds * (step + 1) / steps - milliseconds * step / steps);
     }
 

@@ -1,9 +1,6 @@
 #include "transfer/RebootWaitJob.h"
 
-namespace
-{
-constexpr int steps = 100;
-} // namespace
+#include "transfer/PauseJob.h"
 
 RebootWaitJob::RebootWaitJob (Clock& clockToUse, int secondsToWait)
     : clock (clockToUse)
@@ -13,11 +10,6 @@ RebootWaitJob::RebootWaitJob (Clock& clockToUse, int secondsToWait)
 
 void RebootWaitJob::run (JobProgress& progress)
 {
-    for (int step = 0; step < steps; ++step)
-    {
-        progress.setProgress (step * 0.01);
-        clock.waitMs (seconds * 10);
-    }
-
-    progress.setProgress (1.0);
+    // The same 100 steps as any shown pause; only its window differs.
+    PauseJob (clock, seconds * 1000).run (progress);
 }
