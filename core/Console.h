@@ -8,7 +8,9 @@ class Console
 public:
     virtual ~Console() = default;
 
-    /** Appends one line. Callable from any thread. */
+    /** Appends one line. Callable from any thread, and never waits for the message thread:
+        a worker prints while the message thread may be blocked waiting for that worker (a job
+        runner without a modal loop). Lines printed one after another keep their order. */
     virtual void printToConsole (const juce::String& line) = 0;
 };
 

@@ -89,6 +89,7 @@ bool ctrlHeldAtClick()
 UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
                               SettingsStore& settings, const juce::String& libraryErrorText)
     : libraryError (libraryErrorText)
+    , consoleFeed ([this] (const juce::String& text) { showOnConsolePane (text); })
     , session (ToolSeams{device, clock, *this, prompts, jobs, settings})
     , discovery (session, *this)
     , devicesModel (session)
@@ -459,16 +460,17 @@ void UserInterface::sliderValueChanged (juce::Slider*) {}
 
 void UserInterface::printToConsole (const juce::String& line)
 {
-    writeToLog (line);
+    consoleFeed.print (line);
+}
 
-    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
-
-    // A worker asked to stop gives up the console line; the log has it already.
-    if (!mml.lockWasGained())
+void UserInterface::showOnConsolePane (const juce::String& text)
+{
+    // Gone with the closing window; the log has the lines.
+    if (consoleEditor == nullptr)
         return;
 
     consoleEditor->moveCaretToEnd();
-    consoleEditor->insertTextAtCaret (line + "\n");
+    consoleEditor->insertTextAtCaret (text);
 }
 
 void UserInterface::setView (ViewMode mode)

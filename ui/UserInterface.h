@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "device/ChainSession.h"
+#include "ui/ConsoleFeed.h"
 #include "ui/DeviceDiscovery.h"
 #include "ui/DevicesModel.h"
 #include "ui/DevicesTable.h"
@@ -60,7 +61,8 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
     void sliderValueChanged (juce::Slider*) override;
 
-    /** Appends the line to the log, then to the console pane. Callable from any thread. */
+    /** Appends the line to the log, then to the console pane. Callable from any thread; a
+        worker's line reaches the pane through the message loop, before any later line. */
     void printToConsole (const juce::String& line) override;
 
     /** Shows one view and repaints. */
@@ -108,12 +110,14 @@ private:
     void setButtonColours (juce::Colour colour);
     void showPause (int milliseconds, const juce::String& waitingFor);
     void showDevicesNote();
+    void showOnConsolePane (const juce::String& text);
 
     bool ctrlHeld = false;
     ViewMode viewMode = Main;
     bool consoleShown = false;
     bool sequenceRunning = false;
     const juce::String libraryError;
+    ConsoleFeed consoleFeed;
     ChainSession session;
     DeviceDiscovery discovery;
     int revision = 0;

@@ -751,8 +751,10 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
                 done = true;
             });
 
-        // The worker needs the message thread to hand it the lock.
-        while (!done)
+        // The worker's line reaches the pane through the message loop.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (!(done && rig.text ("consoleEditor").endsWith ("from the worker\n")) &&
+               juce::Time::getMillisecondCounter() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
         worker.join();
@@ -762,6 +764,89 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
     EXPECT_TRUE (logFile.loadFileAsString().contains (" Trying Port: COM3\r\n"));
     EXPECT_TRUE (logFile.loadFileAsString().contains (" from the worker\r\n"));
     EXPECT_TRUE (logFile.loadFileAsString().contains (" ~UserInterface\r\n"));
+    logFile.deleteFile();
+}
+
+namespace
+{
+/** Runs each job on a worker thread and blocks until it ends without dispatching messages, as
+    a runner without a modal loop does. A worker that waits for the message thread would hang it,
+    so it gives up after a deadline, says so, and lets the worker go. */
+class BlockingJobRunner final : public JobRunner
+{
+public:
+    void runJob (const juce::String&, Job& job) override
+    {
+        struct Worker final : juce::Thread, JobProgress
+        {
+            explicit Worker (Job& jobToRun)
+                : juce::Thread ("job")
+                , job (jobToRun)
+            {
+            }
+
+            void run() override { job.run (*this); }
+            void setProgress (double) override {}
+
+            Job& job;
+        } worker (job);
+
+        worker.startThread();
+
+        if (!worker.waitForThreadToExit (10000))
+        {
+            stuck = true;
+            worker.stopThread (-1);
+        }
+    }
+
+    bool stuck = false;
+};
+
+/** The log's lines from the first one that is exactly `first` on, without their time. */
+juce::StringArray loggedFrom (const juce::File& log, const juce::String& first)
+{
+    juce::StringArray lines;
+
+    for (const auto& entry : juce::StringArray::fromLines (log.loadFileAsString().trimEnd()))
+    {
+        const auto line = entry.fromFirstOccurrenceOf (":", false, false).fromFirstOccurrenceOf (" ", false, false);
+
+        if (line == first || !lines.isEmpty())
+            lines.add (line);
+    }
+
+    return lines;
+}
+} // namespace
+
+TEST (Panel, WorkersPrintWhileTheMessageThreadWaitsForThemAndEveryLineKeepsItsPlace)
+{
+    const auto logFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("zelvo-panel-log", ".txt", false);
+    {
+        const AppLogger logger (logFile);
+        SimulatedChain chain (Scenario::fromJson (chainWith (3)).scenario);
+        SimulatedDeviceLibrary library (chain, false);
+        VirtualClock clock;
+        RecordingPrompts prompts;
+        BlockingJobRunner jobs;
+        auto settings = remembering ("COM3");
+        UserInterface panel (library, clock, prompts, jobs, settings);
+        auto& console = dynamic_cast<juce::TextEditor&> (*panel.findChildWithID ("consoleEditor"));
+
+        // The read's lines come from its worker; the lines around it from the message thread.
+        panel.printToConsole ("before the read");
+        panel.readDevices();
+        panel.printToConsole ("after the read");
+
+        EXPECT_FALSE (jobs.stuck) << "the worker waited for the message thread";
+        const auto shown = juce::StringArray::fromLines (
+            console.getText().fromFirstOccurrenceOf ("before the read", true, false).trimEnd());
+        EXPECT_TRUE (shown.contains ("Zelvo Deck deviceID: 5"));
+        EXPECT_EQ (shown.joinIntoString ("\n"), loggedFrom (logFile, "before the read").joinIntoString ("\n"));
+    }
+
     logFile.deleteFile();
 }
 
