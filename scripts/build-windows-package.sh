@@ -20,7 +20,7 @@ cmake -S . -B "$build_dir" -G Ninja \
     -DZELVO_WINDOWS_DEPS_DIR="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}" > /dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target ZelvoUpdateTool zelvo_update ZelvoInterface
 
-version="$(sed -n 's/^project(ZelvoUpdateTool VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+version="$(cat "$build_dir/version.txt")"
 name="ZelvoUpdateTool-$version-windows-x64"
 stage="$build_dir/package/$name"
 rm -rf "$build_dir/package"
@@ -40,7 +40,7 @@ for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.
     fi
 done
 
-cp packaging/windows/README.txt "$stage/README.txt"
+cp "$build_dir/packaging/windows/README.txt" "$stage/README.txt"
 cp LICENSE "$stage/LICENSE.txt"
 # Notepad and friends expect CR LF.
 sed -i 's/\r\?$/\r/' "$stage/README.txt" "$stage/LICENSE.txt"
