@@ -90,14 +90,8 @@ strip_into 755 "$build_dir/bin/Zelvo Update Tool" "$main/$libdir/Zelvo Update To
 strip_into 755 "$build_dir/bin/zelvo-update" "$main/$libdir/zelvo-update"
 ln -s ../lib/zelvo-update-tool/zelvo-update "$main/usr/bin/zelvo-update"
 
-# The images built into the tool, for an update by hand.
-for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.ldr controllerLine2.ldr; do
-    if [ -f "resources/firmware/$image" ]; then
-        install -m 644 "resources/firmware/$image" "$main/$libdir/firmware/"
-    else
-        install -m 644 "$build_dir/resources/firmware/placeholders/$image" "$main/$libdir/firmware/"
-    fi
-done
+# The images built into the tool, for an update by hand: the build leaves a copy of each.
+install -m 644 "$build_dir"/resources/firmware/images/* "$main/$libdir/firmware/"
 
 install -D -m 644 "$linux/$app_id.desktop" "$main/usr/share/applications/$app_id.desktop"
 install -D -m 644 "$linux_configured/$app_id.metainfo.xml" "$main/usr/share/metainfo/$app_id.metainfo.xml"

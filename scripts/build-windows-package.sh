@@ -31,14 +31,9 @@ cp "$build_dir/bin/Zelvo Update Tool.exe" "$build_dir/bin/zelvo-update.exe" \
 x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll
 scripts/sign-windows.sh "$stage"/*.exe
 
-# The images built into the tool, for an update by hand (Update with Ctrl held).
-for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.ldr controllerLine2.ldr; do
-    if [ -f "resources/firmware/$image" ]; then
-        cp "resources/firmware/$image" "$stage/firmware/"
-    else
-        cp "$build_dir/resources/firmware/placeholders/$image" "$stage/firmware/"
-    fi
-done
+# The images built into the tool, for an update by hand (Update with Ctrl held): the build
+# leaves a copy of each.
+cp "$build_dir"/resources/firmware/images/* "$stage/firmware/"
 
 cp "$build_dir/packaging/windows/README.txt" "$stage/README.txt"
 cp LICENSE "$stage/LICENSE.txt"
