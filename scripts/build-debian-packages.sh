@@ -13,22 +13,14 @@ root="$(pwd)"
 build_dir="${ZELVO_BUILD_DIR:-build}"
 cmake --build "$build_dir" -j "$(nproc)" --target ZelvoUpdateTool zelvo_update ZelvoInterface
 
-version="$(sed -n 's/^project(ZelvoUpdateTool VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+version="$(cat "$build_dir/version.txt")"
 arch="$(dpkg --print-architecture)"
 app_id=example.zelvo_audio.ZelvoUpdateTool
+# The files that name the version come configured from the build tree.
 linux=packaging/linux
+linux_configured="$build_dir/packaging/linux"
 libdir=usr/lib/zelvo-update-tool
 maintainer="Zelvo Audio <support@zelvo-audio.example>"
-
-# The AppStream data must name the release being packed.
-if ! grep -q "<release version=\"$version\"" "$linux/$app_id.metainfo.xml"; then
-    echo "$linux/$app_id.metainfo.xml has no <release version=\"$version\">: add one." >&2
-    exit 1
-fi
-if [ "$(sed -n '1s/^zelvo-update-tool (\([^)]*\)).*/\1/p' "$linux/changelog")" != "$version" ]; then
-    echo "$linux/changelog does not start with version $version: add an entry." >&2
-    exit 1
-fi
 
 work="$build_dir/deb"
 rm -rf "$work"
@@ -41,7 +33,7 @@ add_docs() {
     install -d "$doc"
     install -m 644 "$linux/copyright" "$doc/copyright"
     # A native package's changelog; -n keeps the time stamp out, so rebuilds are identical.
-    sed "1s/^zelvo-update-tool /$package /" "$linux/changelog" | gzip -9n > "$doc/changelog.gz"
+    sed "1s/^zelvo-update-tool /$package /" "$linux_configured/changelog" | gzip -9n > "$doc/changelog.gz"
     chmod 644 "$doc/changelog.gz"
 }
 
@@ -98,20 +90,14 @@ strip_into 755 "$build_dir/bin/Zelvo Update Tool" "$main/$libdir/Zelvo Update To
 strip_into 755 "$build_dir/bin/zelvo-update" "$main/$libdir/zelvo-update"
 ln -s ../lib/zelvo-update-tool/zelvo-update "$main/usr/bin/zelvo-update"
 
-# The images built into the tool, for an update by hand.
-for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.ldr controllerLine2.ldr; do
-    if [ -f "resources/firmware/$image" ]; then
-        install -m 644 "resources/firmware/$image" "$main/$libdir/firmware/"
-    else
-        install -m 644 "$build_dir/resources/firmware/placeholders/$image" "$main/$libdir/firmware/"
-    fi
-done
+# The images built into the tool, for an update by hand: the build leaves a copy of each.
+install -m 644 "$build_dir"/resources/firmware/images/* "$main/$libdir/firmware/"
 
 install -D -m 644 "$linux/$app_id.desktop" "$main/usr/share/applications/$app_id.desktop"
-install -D -m 644 "$linux/$app_id.metainfo.xml" "$main/usr/share/metainfo/$app_id.metainfo.xml"
+install -D -m 644 "$linux_configured/$app_id.metainfo.xml" "$main/usr/share/metainfo/$app_id.metainfo.xml"
 install -D -m 644 "$linux/zelvo-update.bash-completion" "$main/usr/share/bash-completion/completions/zelvo-update"
 install -d "$main/usr/share/man/man1"
-gzip -9n < "$linux/zelvo-update.1" > "$main/usr/share/man/man1/zelvo-update.1.gz"
+gzip -9n < "$linux_configured/zelvo-update.1" > "$main/usr/share/man/man1/zelvo-update.1.gz"
 chmod 644 "$main/usr/share/man/man1/zelvo-update.1.gz"
 
 # The icon in the hicolor sizes menus ask for, scaled from the tool's logo.

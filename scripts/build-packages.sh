@@ -17,7 +17,7 @@ scripts/build-windows-package.sh
 
 build_dir="${ZELVO_BUILD_DIR:-build}"
 win_build_dir="${ZELVO_WIN_BUILD_DIR:-build-win}"
-version="$(sed -n 's/^project(ZelvoUpdateTool VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+version="$(cat "$build_dir/version.txt")"
 arch="$(dpkg --print-architecture)"
 
 rm -rf dist

@@ -21,6 +21,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 ln -s "$stage" "$work/stage"
 python3 "$root/scripts/make-icon.py" ico "$root/resources/pictures/logo.png" "$work/ZelvoUpdateTool.ico"
+# The firmware images' files, from the table of firmware roles.
+python3 "$root/resources/firmware/roles.py" wix > "$work/firmware.wxi"
 
 # Its notes on elements it leaves to Windows Installer's defaults are not errors.
 (cd "$work" && wixl -a x64 -D Version="$version" -D StageDir=stage -D IconFile=ZelvoUpdateTool.ico \

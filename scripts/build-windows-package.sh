@@ -20,7 +20,7 @@ cmake -S . -B "$build_dir" -G Ninja \
     -DZELVO_WINDOWS_DEPS_DIR="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}" > /dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target ZelvoUpdateTool zelvo_update ZelvoInterface
 
-version="$(sed -n 's/^project(ZelvoUpdateTool VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+version="$(cat "$build_dir/version.txt")"
 name="ZelvoUpdateTool-$version-windows-x64"
 stage="$build_dir/package/$name"
 rm -rf "$build_dir/package"
@@ -31,16 +31,11 @@ cp "$build_dir/bin/Zelvo Update Tool.exe" "$build_dir/bin/zelvo-update.exe" \
 x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll
 scripts/sign-windows.sh "$stage"/*.exe
 
-# The images built into the tool, for an update by hand (Update with Ctrl held).
-for image in picApp.hex lmxApp.hex dspBootloader.ldr dspApp.ldr controllerLine1.ldr controllerLine2.ldr; do
-    if [ -f "resources/firmware/$image" ]; then
-        cp "resources/firmware/$image" "$stage/firmware/"
-    else
-        cp "$build_dir/resources/firmware/placeholders/$image" "$stage/firmware/"
-    fi
-done
+# The images built into the tool, for an update by hand (Update with Ctrl held): the build
+# leaves a copy of each.
+cp "$build_dir"/resources/firmware/images/* "$stage/firmware/"
 
-cp packaging/windows/README.txt "$stage/README.txt"
+cp "$build_dir/packaging/windows/README.txt" "$stage/README.txt"
 cp LICENSE "$stage/LICENSE.txt"
 # Notepad and friends expect CR LF.
 sed -i 's/\r\?$/\r/' "$stage/README.txt" "$stage/LICENSE.txt"

@@ -30,7 +30,7 @@ done
 scripts/install-deps.sh lintian appstream desktop-file-utils dpkg-dev
 scripts/build-debian-packages.sh
 
-version="$(sed -n 's/^project(ZelvoUpdateTool VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+version="$(cat "$build_dir/version.txt")"
 arch="$(dpkg --print-architecture)"
 main_deb="$root/$build_dir/zelvo-update-tool_${version}_${arch}.deb"
 demo_deb="$root/$build_dir/zelvo-update-tool-demo_${version}_${arch}.deb"

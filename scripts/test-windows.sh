@@ -9,7 +9,7 @@
 #   3. starts the window, waits for its start-up and discovery lines in the log, takes a
 #      screenshot (build-win/wine-test/window.png) and closes it;
 #   4. installs the MSI silently without and then with the demo feature, runs the installed
-#      zelvo-update.exe, uninstalls it silently, and installs a 2.0.5 build over 2.0.4;
+#      zelvo-update.exe, uninstalls it silently, and installs a build of the next version over it;
 #   5. signs copies of the programs and the installer with a throwaway certificate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,9 @@ scripts/build-windows-package.sh
 
 build_dir="${ZELVO_WIN_BUILD_DIR:-build-win}"
 cmake --build "$build_dir" -j "$(nproc)" --target zelvo_windows_tests
+version="$(cat "$build_dir/version.txt")"
+# The same version with its last number one higher, for the upgrade in place.
+next_version="${version%.*}.$((${version##*.} + 1))"
 
 results="$root/$build_dir/wine-test"
 rm -rf "$results"
@@ -143,14 +146,14 @@ code="$(run_cli "$tool_dir/zelvo-update.exe" cli-update update --yes)"
 [ "$code" = 0 ] || fail "update --yes ended with $code, not 0 (see $results/cli-update.log)"
 if [ -f "$log_file" ]; then
     last_run_lines > "$results/cli-update-log-lines.txt"
-    cat > "$results/cli-update-expected.txt" <<'LINES'
-Zelvo Update Tool 2.0.4
+    cat > "$results/cli-update-expected.txt" <<LINES
+Zelvo Update Tool $version
 Windows 10
 64bit
 UserLanguage en
 zelvo-update update --yes
 Running on the simulated chain
-Zelvo Update Tool version 2.0.4
+Zelvo Update Tool version $version
 ZelvoInterface revision 17
 Trying Port: COM3
 numDevices found on COM port: 2
@@ -187,7 +190,7 @@ Update finished !
 LINES
     # The display language is whatever Wine reports; every other line is exact.
     if ! diff <(grep -v '^DisplayLanguage ' "$results/cli-update-log-lines.txt" | sed '/^$/d' |
-                    sed -n '/^Zelvo Update Tool 2.0.4$/,$p') \
+                    sed -n "/^Zelvo Update Tool $version\$/,\$p") \
               "$results/cli-update-expected.txt" > "$results/cli-update-log.diff"; then
         fail "the Windows log of update --yes differs (see $results/cli-update-log.diff)"
     fi
@@ -237,7 +240,7 @@ rm -rf "$(dirname "$log_file")"
 window_pid=$!
 log_has() { [ -f "$log_file" ] && tr -d '\r' < "$log_file" | grep -qF "$1"; }
 if wait_for 60 log_has "numDevices found on COM port: 3"; then
-    for line in "Zelvo Update Tool 2.0.4" "Windows 10" "Trying Port: COM1" "Trying Port: COM3"; do
+    for line in "Zelvo Update Tool $version" "Windows 10" "Trying Port: COM1" "Trying Port: COM3"; do
         log_has "$line" || fail "the window's log lacks \"$line\""
     done
 else
@@ -273,7 +276,7 @@ rm -rf "$WINEPREFIX"
 wineboot --init > "$results/wineboot-installer.log" 2>&1
 msi_name="$(basename "$(ls "$build_dir"/ZelvoUpdateTool-*-windows-x64.msi | head -n 1)")"
 cp "$build_dir/$msi_name" "$work/$msi_name"
-scripts/build-windows-installer.sh "$tool_dir" 2.0.5 "$work/newer.msi" > /dev/null
+scripts/build-windows-installer.sh "$tool_dir" "$next_version" "$work/newer.msi" > /dev/null
 program_files="$(winepath -u 'C:\Program Files' 2> /dev/null)"
 installed="$program_files/Zelvo Audio/Zelvo Update Tool"
 
@@ -309,7 +312,7 @@ entries="$(tool_entries)"
 [ "$(echo "$entries" | grep -c .)" = 1 ] || fail "installed programs list $(echo "$entries" | grep -c .) entries"
 entry="$(echo "$entries" | head -n 1)"
 [ "$(entry_value "$entry" Publisher)" = "Zelvo Audio" ] || fail "the installed-programs entry names no publisher"
-[ "$(entry_value "$entry" DisplayVersion)" = 2.0.4 ] || fail "the installed-programs entry is not version 2.0.4"
+[ "$(entry_value "$entry" DisplayVersion)" = "$version" ] || fail "the installed-programs entry is not version $version"
 product_code="${entry##*\\}"
 [ -f "$WINEPREFIX/drive_c/windows/Installer/$product_code/ZelvoUpdateTool.ico" ] || fail "no product icon kept for $product_code"
 
@@ -330,10 +333,10 @@ msiexec_quiet /x "$msi_name"
 msiexec_quiet /i "$msi_name"
 msiexec_quiet /i newer.msi
 entries="$(tool_entries)"
-[ "$(echo "$entries" | grep -c .)" = 1 ] || fail "after installing 2.0.5 over 2.0.4 there are $(echo "$entries" | grep -c .) entries"
-[ "$(entry_value "$(echo "$entries" | head -n 1)" DisplayVersion)" = 2.0.5 ] || fail "the one entry is not version 2.0.5"
+[ "$(echo "$entries" | grep -c .)" = 1 ] || fail "after installing $next_version over $version there are $(echo "$entries" | grep -c .) entries"
+[ "$(entry_value "$(echo "$entries" | head -n 1)" DisplayVersion)" = "$next_version" ] || fail "the one entry is not version $next_version"
 msiexec_quiet /x newer.msi
-[ ! -e "$program_files/Zelvo Audio" ] || fail "left in Program Files after uninstalling 2.0.5"
+[ ! -e "$program_files/Zelvo Audio" ] || fail "left in Program Files after uninstalling $next_version"
 
 step "Signing"
 signing="$work/signing"
@@ -356,7 +359,7 @@ for file in "$signing/zelvo-update.exe" "$signing/Zelvo Update Tool.exe" "$signi
         fail "the signature of $(basename "$file") does not name the certificate"
 done
 printed="$(cd "$work" && wine "$signing/zelvo-update.exe" --version < /dev/null 2> /dev/null | tr -d '\r')"
-[ "$printed" = 2.0.4 ] || fail "the signed zelvo-update.exe printed \"$printed\", not 2.0.4"
+[ "$printed" = "$version" ] || fail "the signed zelvo-update.exe printed \"$printed\", not $version"
 
 echo
 if [ "$failures" -ne 0 ]; then

@@ -2,51 +2,23 @@
 
 #include "update/FirmwareCatalogue.h"
 
-#include <ZelvoFirmwareImages.h>
-
 namespace images = ZelvoFirmwareImages;
 
-const EmbeddedImage& picAppImage() noexcept
-{
-    static const EmbeddedImage image{"picAppImage", PicApp, images::picApp, (size_t) images::picAppSize, {4, 9}};
-    return image;
-}
+// One function per row of resources/firmware/roles.csv, which names it, the component the image
+// feeds and the version it brings; the bytes come from the same table through the build.
+#define ZELVO_EMBEDDED_IMAGE(array, function, component, major, minor)                                                 \
+    const EmbeddedImage& function() noexcept                                                                           \
+    {                                                                                                                  \
+        static const EmbeddedImage image{                                                                              \
+            #function, FirmwareComponent::component, images::array, (size_t) images::array##Size, {major, minor}};     \
+        return image;                                                                                                  \
+    }
+ZELVO_FIRMWARE_ROLES (ZELVO_EMBEDDED_IMAGE)
+#undef ZELVO_EMBEDDED_IMAGE
 
-const EmbeddedImage& dspBootloaderImage() noexcept
+std::array<const EmbeddedImage*, images::roleCount> embeddedImages() noexcept
 {
-    static const EmbeddedImage image{
-        "dspBootloaderImage", DspBootloader, images::dspBootloader, (size_t) images::dspBootloaderSize, {1, 2}};
-    return image;
-}
-
-const EmbeddedImage& dspAppImage() noexcept
-{
-    static const EmbeddedImage image{"dspAppImage", DspApp, images::dspApp, (size_t) images::dspAppSize, {5, 2}};
-    return image;
-}
-
-const EmbeddedImage& lmxAppImage() noexcept
-{
-    static const EmbeddedImage image{"lmxAppImage", LmxApp, images::lmxApp, (size_t) images::lmxAppSize, {1, 0}};
-    return image;
-}
-
-const EmbeddedImage& controllerImageLine1() noexcept
-{
-    static const EmbeddedImage image{
-        "controllerImageLine1", ControllerApp, images::controllerLine1, (size_t) images::controllerLine1Size, {2, 7}};
-    return image;
-}
-
-const EmbeddedImage& controllerImageLine2() noexcept
-{
-    static const EmbeddedImage image{
-        "controllerImageLine2", ControllerApp, images::controllerLine2, (size_t) images::controllerLine2Size, {3, 9}};
-    return image;
-}
-
-std::array<const EmbeddedImage*, 6> embeddedImages() noexcept
-{
-    return {&picAppImage(), &dspBootloaderImage(),   &dspAppImage(),
-            &lmxAppImage(), &controllerImageLine1(), &controllerImageLine2()};
+#define ZELVO_ADDRESS_OF_IMAGE(array, function, component, major, minor) &function(),
+    return {ZELVO_FIRMWARE_ROLES (ZELVO_ADDRESS_OF_IMAGE)};
+#undef ZELVO_ADDRESS_OF_IMAGE
 }

@@ -2,9 +2,11 @@
 
 #include "update/FirmwareVersion.h"
 
+#include <ZelvoFirmwareImages.h>
 #include <array>
 
-/** A firmware image built into the tool: the component it feeds and the version it brings. */
+/** A firmware image built into the tool: the component it feeds and the version it brings.
+    Each is a row of resources/firmware/roles.csv, from which the build embeds the images. */
 struct EmbeddedImage
 {
     const char* name;
@@ -30,5 +32,5 @@ const EmbeddedImage& controllerImageLine1() noexcept;
 /** The controller's main application on firmware line 2 (LDR). */
 const EmbeddedImage& controllerImageLine2() noexcept;
 
-/** All six, in the order above. */
-std::array<const EmbeddedImage*, 6> embeddedImages() noexcept;
+/** All of them, in the order of the table. */
+std::array<const EmbeddedImage*, ZelvoFirmwareImages::roleCount> embeddedImages() noexcept;

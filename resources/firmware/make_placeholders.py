@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the six placeholder firmware images into a folder.
+"""Writes a placeholder for every firmware role of roles.csv into a folder.
 
 Each image has its role's exact size and format and carries the text
 ZELVO_FW_VERSION={major}.{minor} where a device receives it as one piece:
@@ -11,15 +11,7 @@ same on every run, so a build is reproducible.
 import pathlib
 import sys
 
-# role file name, format, size in bytes, version it brings
-ROLES = [
-    ("picApp.hex", "hex", 146637, "4.9"),
-    ("lmxApp.hex", "hex", 20238, "1.0"),
-    ("dspBootloader.ldr", "ldr", 10336, "1.2"),
-    ("dspApp.ldr", "ldr", 42816, "5.2"),
-    ("controllerLine1.ldr", "ldr", 152576, "2.7"),
-    ("controllerLine2.ldr", "ldr", 290324, "3.9"),
-]
+from roles import read_roles
 
 VERSION_OFFSET = 0x40
 RECORD_DATA_BYTES = 16
@@ -123,10 +115,10 @@ def main():
     folder = pathlib.Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
 
-    for name, kind, size, version in ROLES:
-        make = hex_image if kind == "hex" else ldr_image
-        content = make(name, size, version)
-        target = folder / name
+    for role in read_roles():
+        make = hex_image if role["format"] == "hex" else ldr_image
+        content = make(role["file"], role["bytes"], role["brings"])
+        target = folder / role["file"]
         if not target.exists() or target.read_bytes() != content:
             target.write_bytes(content)
 

@@ -7,7 +7,7 @@ TEST (StartupLines, NameVersionThenSystemThenBitnessThenLanguages)
     const auto lines = startupLines();
 
     ASSERT_EQ (lines.size(), 5);
-    EXPECT_EQ (lines[0], "Zelvo Update Tool 2.0.4");
+    EXPECT_EQ (lines[0], "Zelvo Update Tool " JUCE_APPLICATION_VERSION_STRING);
     EXPECT_EQ (lines[1], operatingSystemLine (juce::SystemStats::getOperatingSystemType(),
                                               juce::SystemStats::getOperatingSystemName()));
     EXPECT_EQ (lines[2], "64bit");

@@ -102,3 +102,34 @@ TEST_P (EmbeddedImageTest, TheDeviceReportsTheVersionTheImageBringsAfterItsUploa
 }
 
 INSTANTIATE_TEST_SUITE_P (AllSix, EmbeddedImageTest, ::testing::Range (0, 6));
+
+// The images the code sees are the rows of the table the build embeds from: named by it,
+// bringing its version, of a component that travels in its format, and as large as its
+// placeholder unless a real image lies beside the table.
+TEST (EmbeddedImageTableTest, EachRowOfTheRolesTableIsAnEmbeddedImage)
+{
+    const juce::File table (ZELVO_FIRMWARE_TABLE);
+    juce::StringArray rows;
+    table.readLines (rows);
+    rows.removeEmptyStrings();
+    ASSERT_EQ (rows[0], "file,format,component,brings,bytes,function,image");
+    rows.remove (0);
+
+    const auto images = embeddedImages();
+    ASSERT_EQ (images.size(), (size_t) rows.size());
+
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        const auto row = rows[(int) i];
+        SCOPED_TRACE (row);
+        juce::StringArray fields;
+        fields.addTokens (row, ",", "\"");
+        const auto& image = *images[i];
+
+        EXPECT_EQ (juce::String (image.name), fields[5]);
+        EXPECT_EQ (juce::String (image.brings.major) + "." + juce::String (image.brings.minor), fields[3]);
+        EXPECT_EQ (isHexComponent (image.component), fields[1] == "hex");
+        if (!table.getSiblingFile (fields[0]).existsAsFile())
+            EXPECT_EQ (image.size, (size_t) fields[4].getLargeIntValue());
+    }
+}
