@@ -379,13 +379,13 @@ private:
     bool started = false, running = false;
 };
 
-/** Starts the tool on the simulated chain of the scenario file. */
+/** Starts the tool on the simulated chain of the scenario file with the virtual clock; the
+    variables go to the tool alone, the test process's environment stays as it is. */
 inline bool startToolOn (juce::ChildProcess& tool, const juce::File& executable, const juce::File& scenario)
 {
-    setenv ("ZELVO_SIM_SCENARIO", scenario.getFullPathName().toRawUTF8(), 1);
-    const bool started = tool.start (juce::StringArray{executable.getFullPathName()}, 0);
-    unsetenv ("ZELVO_SIM_SCENARIO");
-    return started;
+    return tool.start (juce::StringArray{"/usr/bin/env", "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                         "ZELVO_VIRTUAL_CLOCK=1", executable.getFullPathName()},
+                       0);
 }
 
 /** The log's lines after the framework header, each without its time stamp. */

@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include "app/shared/Settings.h"
 #include "app/shared/StartupLines.h"
@@ -77,4 +77,44 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     calls.removeEmptyStrings();
     ASSERT_FALSE (calls.isEmpty());
     EXPECT_TRUE (calls[calls.size() - 1].startsWith ("DeleteHandle")) << "the handle is released at the end";
+}
+
+// The window takes its clock from the command line's guard: beside a library that is not the
+// simulated one it refuses the virtual clock, says why, and starts on the real one.
+TEST (EndToEnd, TheVirtualClockIsRefusedBesideALibraryThatIsNotTheSimulatedOne)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const TemporaryHome home;
+    const auto folder = home.folder.getChildFile ("real");
+    const auto executable = folder.getChildFile (toolName);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName).copyFileTo (executable));
+    ASSERT_TRUE (executable.setExecutePermission (true));
+    ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
+    const auto scenario = home.folder.getChildFile ("scenario.json");
+    ASSERT_TRUE (scenario.replaceWithText (R"({ "ports": ["COM3"], "chainPort": "COM3",
+        "devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" } ] })"));
+
+    DisplayWatcher watcher;
+    ASSERT_TRUE (watcher.isOpen());
+    const WindowManagerRun windowManager (watcher);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (startToolOn (tool, executable, scenario));
+
+    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
+    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
+    ASSERT_NE (window, 0u) << "the window did not start";
+    const auto ended = watcher.closeThroughCloseButton (window, tool);
+
+    const auto lines = loggedLines (home.toolFolder().getChildFile ("ZelvoAudio-log.txt"));
+    EXPECT_TRUE (ended);
+    EXPECT_TRUE (lines.contains ("ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only; refused on a real "
+                                 "device library, where skipping the waits could interrupt a device while it "
+                                 "writes its firmware"))
+        << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("numDevices found on COM port: 1")) << "and runs on the chain";
 }

@@ -4,7 +4,7 @@
 
 #include "LocalHttpServer.h"
 #include "ReportTestSession.h"
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

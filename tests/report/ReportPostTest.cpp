@@ -1,6 +1,7 @@
 #include "report/ReportPost.h"
 
 #include "LocalHttpServer.h"
+#include "tests/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -246,14 +247,14 @@ TEST (ReportPost, ALoopbackEndpointNeverGoesThroughAProxy)
     LocalHttpServer proxy ([] (const ReceivedRequest&) { return replyWith ("success from the proxy"); });
     LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
 
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("http_proxy", {});
-    ::setenv ("http_proxy", proxy.url ("").toRawUTF8(), 1);
+    {
+        const ScopedEnvironmentVariable proxyVariable ("http_proxy", proxy.url (""));
 
-    for (const auto& host : {"127.0.0.1", "localhost"})
-        EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000), "success")
-            << host;
-
-    previous.isEmpty() ? ::unsetenv ("http_proxy") : ::setenv ("http_proxy", previous.toRawUTF8(), 1);
+        for (const auto& host : {"127.0.0.1", "localhost"})
+            EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000),
+                       "success")
+                << host;
+    }
 
     EXPECT_TRUE (proxy.getRequests().empty());
     EXPECT_EQ (server.getRequests().size(), 2u);

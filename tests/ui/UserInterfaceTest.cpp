@@ -2,7 +2,7 @@
 
 #include "app/shared/AppLogger.h"
 #include "sim/core/SimulatedChain.h"
-#include "tests/app/TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
 
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -112,6 +113,38 @@ struct PanelRig
     InMemorySettings settings;
     std::unique_ptr<UserInterface> panel;
 };
+
+/** Waits on the calling thread, running no messages, until the condition holds; false at the deadline. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+
+/** Runs the message loop until the condition holds; false at the deadline. */
+bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return true;
+}
 
 const juce::Colour grey (0xffa4a4a4), red (0xffa56161);
 const juce::KeyPress ctrlL ('l', juce::ModifierKeys::ctrlModifier, 0);
@@ -742,6 +775,8 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
     {
         const AppLogger logger (logFile);
         PanelRig rig (chainWith (3));
+        const auto logHasTheLine = [&] { return logFile.loadFileAsString().contains (" from the worker\r\n"); };
+        const auto consoleHasTheLine = [&] { return rig.text ("consoleEditor").endsWith ("from the worker\n"); };
 
         std::atomic<bool> done{false};
         std::thread worker (
@@ -751,12 +786,21 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
                 done = true;
             });
 
-        // The worker needs the message thread to hand it the lock.
-        while (!done)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        // The message thread runs nothing yet, so the console cannot take the line: the log
+        // must have it first.
+        const auto logFirst = waitUntil (logHasTheLine, 10000);
+        const auto consoleBeforeTheLog = consoleHasTheLine();
 
+        // Then the message thread hands the worker the console (and runs until the worker
+        // is done either way, so that it can be joined).
+        const auto consoleThen = dispatchUntil ([&] { return done && consoleHasTheLine(); }, 10000);
+        dispatchUntil ([&] { return done.load(); }, 10000);
         worker.join();
-        EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("from the worker\n"));
+
+        EXPECT_TRUE (logFirst) << "the log did not get the line while the console could not";
+        EXPECT_FALSE (consoleBeforeTheLog);
+        EXPECT_TRUE (consoleThen);
+        EXPECT_TRUE (consoleHasTheLine()) << rig.text ("consoleEditor");
     }
 
     EXPECT_TRUE (logFile.loadFileAsString().contains (" Trying Port: COM3\r\n"));
