@@ -39,11 +39,15 @@ TEST (ReportPost, PostsTheReportBytesAsTheBodyWithOnlyTheFrameworksHeaders)
     EXPECT_EQ (request.headers["Content-Type"], "application/x-www-form-urlencoded");
     EXPECT_EQ (request.headers["Content-Length"], juce::String (report.getNumBytesAsUTF8()));
 
-    // Nothing but what the framework and its transport put there themselves.
+    // Nothing but what the framework and the platform's HTTP client put there themselves: curl
+    // here, WinINet on Windows, which adds a cache header of its own.
+    juce::StringArray ownHeaders ("host", "user-agent", "accept", "content-type", "content-length", "expect");
+#if JUCE_WINDOWS
+    ownHeaders.add ("cache-control");
+#endif
+
     for (const auto& name : request.headerNames)
-        EXPECT_TRUE (juce::StringArray ("host", "user-agent", "accept", "content-type", "content-length", "expect")
-                         .contains (name.toLowerCase()))
-            << name;
+        EXPECT_TRUE (ownHeaders.contains (name.toLowerCase())) << name;
 }
 
 TEST (ReportPost, FollowsPermittedRedirectsAsTheFrameworkWould)
