@@ -14,6 +14,23 @@ namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
 
+/** Starts the tool on the scenario under a window manager, waits for its main window and
+    presses the window's close button, as a user would; ended says whether the tool ended. */
+void startShowAndClose (const juce::File& executable, const juce::File& scenario, juce::ChildProcess& tool, bool& ended)
+{
+    DisplayWatcher watcher;
+    ASSERT_TRUE (watcher.isOpen());
+    const WindowManagerRun windowManager (watcher);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
+
+    ASSERT_TRUE (startToolOn (tool, executable, scenario));
+
+    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
+    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
+    ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar";
+
+    ended = watcher.closeThroughCloseButton (window, tool);
+}
 } // namespace
 
 TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
@@ -41,19 +58,9 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     ASSERT_TRUE (home.toolFolder().createDirectory());
     ASSERT_TRUE (settingsFile().replaceWithText (broken));
 
-    DisplayWatcher watcher;
-    ASSERT_TRUE (watcher.isOpen());
-    const WindowManagerRun windowManager (watcher);
-    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
-
     juce::ChildProcess tool;
-    ASSERT_TRUE (startToolOn (tool, executable, scenario));
-
-    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
-    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
-    ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar";
-
-    const auto ended = watcher.closeThroughCloseButton (window, tool);
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE (startShowAndClose (executable, scenario, tool, ended));
 
     const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
     ASSERT_TRUE (ended) << "the tool did not end after its close button; its log:\n" << log.loadFileAsString();
@@ -97,18 +104,9 @@ TEST (EndToEnd, TheVirtualClockIsRefusedBesideALibraryThatIsNotTheSimulatedOne)
     ASSERT_TRUE (scenario.replaceWithText (R"({ "ports": ["COM3"], "chainPort": "COM3",
         "devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" } ] })"));
 
-    DisplayWatcher watcher;
-    ASSERT_TRUE (watcher.isOpen());
-    const WindowManagerRun windowManager (watcher);
-    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
-
     juce::ChildProcess tool;
-    ASSERT_TRUE (startToolOn (tool, executable, scenario));
-
-    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
-    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
-    ASSERT_NE (window, 0u) << "the window did not start";
-    const auto ended = watcher.closeThroughCloseButton (window, tool);
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE (startShowAndClose (executable, scenario, tool, ended));
 
     const auto lines = loggedLines (home.toolFolder().getChildFile ("ZelvoAudio-log.txt"));
     EXPECT_TRUE (ended);
