@@ -345,7 +345,8 @@ private:
 class WindowManagerRun final
 {
 public:
-    explicit WindowManagerRun (DisplayWatcher& watcher)
+    explicit WindowManagerRun (DisplayWatcher& watcherToUse)
+        : watcher (watcherToUse)
     {
         if (watcher.hasWindowManager())
         {
@@ -369,12 +370,17 @@ public:
         {
             openbox.kill();
             openbox.waitForProcessToFinish (5000);
+
+            // Its windows go only once the server has seen it leave; until then the next test
+            // would take the manager for running and start none of its own.
+            watcher.waitFor ([this] { return !watcher.hasWindowManager(); }, 5000);
         }
     }
 
     bool isRunning() const { return running; }
 
 private:
+    DisplayWatcher& watcher;
     juce::ChildProcess openbox;
     bool started = false, running = false;
 };

@@ -27,7 +27,9 @@ void startShowAndClose (const juce::File& executable, const juce::File& scenario
 
     const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
     const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
-    ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar";
+    ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar; the tool "
+                           << (tool.isRunning() ? "runs" : "has ended")
+                           << (watcher.hasWindowManager() ? "" : "; no window manager");
 
     ended = watcher.closeThroughCloseButton (window, tool);
 }

@@ -58,7 +58,9 @@ protected:
         ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
         window = watcher.waitForShownWindow (toolName, {600, 400 + menuBarHeight}, 60000);
-        ASSERT_NE (window, 0u);
+        ASSERT_NE (window, 0u) << "no main window; the tool " << (tool.isRunning() ? "runs" : "has ended")
+                               << (watcher.hasWindowManager() ? "" : "; no window manager") << "; its log:\n"
+                               << log.loadFileAsString();
         ASSERT_TRUE (waitForText (tool, log, "numDevices found on COM port: 2", 30000));
         ASSERT_TRUE (watcher.waitForFocus (window, 10000)) << "the main window never got the keyboard focus";
     }
