@@ -2,6 +2,7 @@
 
 #include "app/shared/PropertiesSettingsStore.h"
 #include "app/shared/StartupLines.h"
+#include "app/shared/ToolClock.h"
 #include "device/SharedDeviceLibrary.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
@@ -51,6 +52,8 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
         loaded.library = std::make_unique<UnavailableDeviceLibrary>();
 
     deviceLibrary = std::move (loaded.library);
+    auto chosenClock = chooseToolClock (*deviceLibrary);
+    clock = std::move (chosenClock.clock);
     juce::LookAndFeel::setDefaultLookAndFeel (&boxLook);
     prompts = std::make_unique<WindowPrompts>();
     auto fileSettings = std::make_unique<PropertiesSettingsStore>();
@@ -63,7 +66,7 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
 
     queuedXEvents = std::make_unique<QueuedXEventPump>();
 
-    auto panel = std::make_unique<UserInterface> (*deviceLibrary, clock, *prompts, jobRunner, *settings, loaded.error);
+    auto panel = std::make_unique<UserInterface> (*deviceLibrary, *clock, *prompts, jobRunner, *settings, loaded.error);
     auto* panelOnScreen = panel.get();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (panel));
     settingsFileStore.notice =
@@ -77,6 +80,10 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
 
     if (settingsLine.isNotEmpty())
         panelOnScreen->printToConsole (settingsLine);
+
+    // The window still starts, on the system clock; the line says why the waits stay real.
+    if (chosenClock.refusal.isNotEmpty())
+        panelOnScreen->printToConsole (chosenClock.refusal);
 
     // Once the message loop runs and the window is up, not from inside start-up.
     juce::MessageManager::callAsync (

@@ -68,7 +68,7 @@ private:
     AlertBoxLook boxLook;
     std::unique_ptr<AppLogger> logger;
     std::unique_ptr<DeviceLibrary> deviceLibrary;
-    SystemClock clock;
+    std::unique_ptr<Clock> clock;
     std::unique_ptr<Prompts> prompts;
     ProgressWindowJobRunner jobRunner;
     std::unique_ptr<SettingsStore> settings;

@@ -3,6 +3,7 @@
 #include "app/shared/AppLogger.h"
 #include "app/shared/PropertiesSettingsStore.h"
 #include "app/shared/StartupLines.h"
+#include "app/shared/ToolClock.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/JsonResult.h"
 #include "cli/StreamIsTerminal.h"
@@ -15,8 +16,8 @@
 #include "device/SpeakerPower.h"
 #include "report/ReportStarter.h"
 #include "ui/DeviceDiscovery.h"
-#include "update/FinishUpdate.h"
 #include "update/ChainStatus.h"
+#include "update/FinishUpdate.h"
 #include "update/UpdateRunner.h"
 
 namespace
@@ -275,20 +276,13 @@ int runCommandLine (const juce::StringArray& arguments)
         return exitNoChain;
     }
 
-    if (juce::SystemStats::getEnvironmentVariable ("ZELVO_VIRTUAL_CLOCK", {}) == "1")
-    {
-        if (! loaded.library->isSimulated())
-        {
-            TerminalConsole (lineStream).printToConsole (
-                "ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only; refused on a real device library, "
-                "where skipping the waits could interrupt a device while it writes its firmware");
-            return exitUsage;
-        }
+    const auto chosen = chooseToolClock (*loaded.library);
 
-        VirtualClock clock;
-        return runOnChain (options, *loaded.library, clock, {});
+    if (chosen.refusal.isNotEmpty())
+    {
+        TerminalConsole (lineStream).printToConsole (chosen.refusal);
+        return exitUsage;
     }
 
-    SystemClock clock;
-    return runOnChain (options, *loaded.library, clock, {});
+    return runOnChain (options, *loaded.library, *chosen.clock, {});
 }

@@ -84,12 +84,9 @@ desktop="$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%\Desktop' 2> /dev/null 
 echo "Log file: $log_file"
 
 step "Unit tests"
-# Left out here, with the reason:
-# - Wine's WinINet ignores the receive timeout, so a server that never answers holds the post
-#   for good (Windows' own WinINet gives up after the timeout);
-# - WinINet adds its own Cache-Control header, which the header check expects only from curl.
+# Left out here: Wine's WinINet ignores the receive timeout, so a server that never answers
+# holds the post for good (Windows' own WinINet gives up after the timeout).
 unit_filter="-ReportPost.AnEmptyReplyWhenTheServerNeverAnswers"
-unit_filter+=":ReportPost.PostsTheReportBytesAsTheBodyWithOnlyTheFrameworksHeaders"
 if ! timeout 900 wine "$build_dir/tests/zelvo_windows_tests.exe" --gtest_brief=1 --gtest_filter="$unit_filter" < /dev/null \
         > "$results/unit-tests.log" 2>&1; then
     fail "unit tests (see $results/unit-tests.log)"

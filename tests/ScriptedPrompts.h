@@ -2,6 +2,8 @@
 
 #include "core/Prompts.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <vector>
@@ -16,14 +18,24 @@ public:
         juce::String title, text;
     };
 
+    /** For code that must never ask the user anything: any box or dialog fails the test. */
+    static ScriptedPrompts askingNothing()
+    {
+        ScriptedPrompts prompts;
+        prompts.anyPromptFails = true;
+        return prompts;
+    }
+
     bool confirm (MessageIcon icon, const juce::String& title, const juce::String& text) override
     {
+        failIfUnexpected ("confirmation");
         confirmations.push_back ({icon, title, text});
         return confirmAnswer;
     }
 
     void showMessage (MessageIcon icon, const juce::String& title, const juce::String& text) override
     {
+        failIfUnexpected ("message box");
         messages.push_back ({icon, title, text});
         onMessage();
     }
@@ -31,6 +43,7 @@ public:
     std::optional<juce::String> chooseFile (const juce::String& title, const juce::File& startFolder,
                                             const juce::String& filePatterns) override
     {
+        failIfUnexpected ("file dialog");
         fileDialogs.add (title + "|" + startFolder.getFullPathName() + "|" + filePatterns);
         return chosenFile;
     }
@@ -38,6 +51,7 @@ public:
     /** Each form takes the next scripted answer; with none left it is skipped. */
     std::optional<ContactDetails> askContactDetails() override
     {
+        failIfUnexpected ("report form");
         ++formsShown;
 
         if (contactAnswers.empty())
@@ -48,6 +62,17 @@ public:
         return answer;
     }
 
+    /** Every message shown, as "title: text". */
+    juce::StringArray messageLines() const
+    {
+        juce::StringArray lines;
+
+        for (const auto& message : messages)
+            lines.add (message.title + ": " + message.text);
+
+        return lines;
+    }
+
     bool confirmAnswer = true;
     std::optional<juce::String> chosenFile;
     std::deque<std::optional<ContactDetails>> contactAnswers;
@@ -55,4 +80,13 @@ public:
     std::vector<Message> confirmations, messages;
     juce::StringArray fileDialogs;
     int formsShown = 0;
+
+private:
+    void failIfUnexpected (const char* what) const
+    {
+        if (anyPromptFails)
+            ADD_FAILURE() << "unexpected " << what;
+    }
+
+    bool anyPromptFails = false;
 };

@@ -144,6 +144,47 @@ bool readFile (const juce::var& json, const juce::String& where, const juce::Fil
     return true;
 }
 
+bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hold, juce::String& error)
+{
+    if (!JsonFields::checkObject (json, "hold", {"call", "nth", "untilFile"}, error))
+        return false;
+
+    if (!json.hasProperty ("call") || !json.hasProperty ("untilFile"))
+    {
+        error = "hold needs a \"call\" and an \"untilFile\"";
+        return false;
+    }
+
+    if (!JsonFields::readString (json["call"], "hold.call", hold.call, error))
+        return false;
+
+    if (!knownCalls().contains (hold.call))
+    {
+        error = "hold.call names no library function: \"" + hold.call + "\"";
+        return false;
+    }
+
+    if (json.hasProperty ("nth") && !JsonFields::readInt (json["nth"], "hold.nth", hold.nth, error))
+        return false;
+
+    if (hold.nth < 1)
+    {
+        error = "hold.nth must be 1 or more";
+        return false;
+    }
+
+    if (!readFile (json["untilFile"], "hold.untilFile", baseFolder, hold.untilFile, error))
+        return false;
+
+    if (hold.untilFile == juce::File())
+    {
+        error = "hold.untilFile must name a file";
+        return false;
+    }
+
+    return true;
+}
+
 /** The text of the stream, never more than the size limit even if the file grew meanwhile. */
 juce::String readLimited (juce::InputStream& stream)
 {
@@ -221,7 +262,7 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
     if (!JsonFields::checkObject (json, "the scenario",
                                   {"revision", "ports", "chainPort", "unopenablePorts", "speakersPowered",
                                    "libraryReport", "bootRefreshes", "callLog", "stateFile", "timing", "devices",
-                                   "faults"},
+                                   "faults", "hold"},
                                   error))
         return failed (error);
 
@@ -244,7 +285,8 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
         (!has ("callLog") || readFile (json["callLog"], "callLog", folder, scenario.callLog, error)) &&
         (!has ("stateFile") || readFile (json["stateFile"], "stateFile", folder, scenario.stateFile, error)) &&
         (!has ("timing") || readTiming (json["timing"], scenario, error)) &&
-        (!has ("faults") || readFaults (json["faults"], scenario.faults, error));
+        (!has ("faults") || readFaults (json["faults"], scenario.faults, error)) &&
+        (!has ("hold") || readHold (json["hold"], folder, scenario.hold, error));
 
     if (!ok)
         return failed (error);

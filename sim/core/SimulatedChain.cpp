@@ -144,6 +144,7 @@ struct SimulatedChain::Impl
     template <typename Body>
     int call (const juce::String& name, std::vector<int> args, int transferBytes, Body&& body)
     {
+        holdIfAsked (name);
         waitLikeTheLink (transferBytes);
 
         const std::lock_guard<std::mutex> lock (mutex);
@@ -162,6 +163,29 @@ struct SimulatedChain::Impl
 
         record ({name, std::move (args), result});
         return result;
+    }
+
+    /** Blocks the scenario's held call until its file exists; a minute at most, so a test that
+        never lets go cannot hang the run. */
+    void holdIfAsked (const juce::String& name)
+    {
+        using namespace std::chrono;
+        const auto& hold = scenario.hold;
+
+        if (hold.call != name)
+            return;
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (callCounts[name] + 1 != hold.nth)
+                return;
+        }
+
+        const auto deadline = steady_clock::now() + minutes (1);
+
+        while (!hold.untilFile.exists() && steady_clock::now() < deadline)
+            std::this_thread::sleep_for (milliseconds (5));
     }
 
     void waitLikeTheLink (int transferBytes)

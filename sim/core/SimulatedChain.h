@@ -36,6 +36,15 @@ struct SimFault
     juce::String error;
 };
 
+/** Holds the nth call of a function until a file exists, so a test can act while that call is
+    in progress (a close request during an upload) without betting on how long it takes. */
+struct SimHold
+{
+    juce::String call; // none when empty
+    int nth = 1;
+    juce::File untilFile;
+};
+
 /** What the simulated library is set up with; read from the scenario file. */
 struct Scenario
 {
@@ -52,6 +61,7 @@ struct Scenario
     int bytesPerSecond = 0;
     std::vector<SimDevice> devices;
     std::vector<SimFault> faults;
+    SimHold hold;
 
     /** A scenario and, when the text could not be used, why (the chain is then empty). */
     struct Parsed;

@@ -345,7 +345,8 @@ private:
 class WindowManagerRun final
 {
 public:
-    explicit WindowManagerRun (DisplayWatcher& watcher)
+    explicit WindowManagerRun (DisplayWatcher& watcherToUse)
+        : watcher (watcherToUse)
     {
         if (watcher.hasWindowManager())
         {
@@ -369,23 +370,28 @@ public:
         {
             openbox.kill();
             openbox.waitForProcessToFinish (5000);
+
+            // Its windows go only once the server has seen it leave; until then the next test
+            // would take the manager for running and start none of its own.
+            watcher.waitFor ([this] { return !watcher.hasWindowManager(); }, 5000);
         }
     }
 
     bool isRunning() const { return running; }
 
 private:
+    DisplayWatcher& watcher;
     juce::ChildProcess openbox;
     bool started = false, running = false;
 };
 
-/** Starts the tool on the simulated chain of the scenario file. */
+/** Starts the tool on the simulated chain of the scenario file with the virtual clock; the
+    variables go to the tool alone, the test process's environment stays as it is. */
 inline bool startToolOn (juce::ChildProcess& tool, const juce::File& executable, const juce::File& scenario)
 {
-    setenv ("ZELVO_SIM_SCENARIO", scenario.getFullPathName().toRawUTF8(), 1);
-    const bool started = tool.start (juce::StringArray{executable.getFullPathName()}, 0);
-    unsetenv ("ZELVO_SIM_SCENARIO");
-    return started;
+    return tool.start (juce::StringArray{"/usr/bin/env", "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                         "ZELVO_VIRTUAL_CLOCK=1", executable.getFullPathName()},
+                       0);
 }
 
 /** The log's lines after the framework header, each without its time stamp. */

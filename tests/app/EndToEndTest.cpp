@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include "app/shared/Settings.h"
 #include "app/shared/StartupLines.h"
@@ -14,6 +14,25 @@ namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
 
+/** Starts the tool on the scenario under a window manager, waits for its main window and
+    presses the window's close button, as a user would; ended says whether the tool ended. */
+void startShowAndClose (const juce::File& executable, const juce::File& scenario, juce::ChildProcess& tool, bool& ended)
+{
+    DisplayWatcher watcher;
+    ASSERT_TRUE (watcher.isOpen());
+    const WindowManagerRun windowManager (watcher);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
+
+    ASSERT_TRUE (startToolOn (tool, executable, scenario));
+
+    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
+    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
+    ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar; the tool "
+                           << (tool.isRunning() ? "runs" : "has ended")
+                           << (watcher.hasWindowManager() ? "" : "; no window manager");
+
+    ended = watcher.closeThroughCloseButton (window, tool);
+}
 } // namespace
 
 TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
@@ -41,19 +60,9 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     ASSERT_TRUE (home.toolFolder().createDirectory());
     ASSERT_TRUE (settingsFile().replaceWithText (broken));
 
-    DisplayWatcher watcher;
-    ASSERT_TRUE (watcher.isOpen());
-    const WindowManagerRun windowManager (watcher);
-    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
-
     juce::ChildProcess tool;
-    ASSERT_TRUE (startToolOn (tool, executable, scenario));
-
-    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
-    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
-    ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar";
-
-    const auto ended = watcher.closeThroughCloseButton (window, tool);
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE (startShowAndClose (executable, scenario, tool, ended));
 
     const auto log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
     ASSERT_TRUE (ended) << "the tool did not end after its close button; its log:\n" << log.loadFileAsString();
@@ -77,4 +86,35 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     calls.removeEmptyStrings();
     ASSERT_FALSE (calls.isEmpty());
     EXPECT_TRUE (calls[calls.size() - 1].startsWith ("DeleteHandle")) << "the handle is released at the end";
+}
+
+// The window takes its clock from the command line's guard: beside a library that is not the
+// simulated one it refuses the virtual clock, says why, and starts on the real one.
+TEST (EndToEnd, TheVirtualClockIsRefusedBesideALibraryThatIsNotTheSimulatedOne)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const TemporaryHome home;
+    const auto folder = home.folder.getChildFile ("real");
+    const auto executable = folder.getChildFile (toolName);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName).copyFileTo (executable));
+    ASSERT_TRUE (executable.setExecutePermission (true));
+    ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
+    const auto scenario = home.folder.getChildFile ("scenario.json");
+    ASSERT_TRUE (scenario.replaceWithText (R"({ "ports": ["COM3"], "chainPort": "COM3",
+        "devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" } ] })"));
+
+    juce::ChildProcess tool;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE (startShowAndClose (executable, scenario, tool, ended));
+
+    const auto lines = loggedLines (home.toolFolder().getChildFile ("ZelvoAudio-log.txt"));
+    EXPECT_TRUE (ended);
+    EXPECT_TRUE (lines.contains ("ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only; refused on a real "
+                                 "device library, where skipping the waits could interrupt a device while it "
+                                 "writes its firmware"))
+        << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("numDevices found on COM port: 1")) << "and runs on the chain";
 }

@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include "app/shared/AppLogger.h"
 #include "app/shared/PropertiesSettingsStore.h"

@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,11 @@ namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
 
-// The controller up to date, the loudspeaker behind on its PIC application.
+// The controller up to date, the loudspeaker behind on its PIC application. The first part of
+// the transfer waits until the gate file exists.
 const char* const speakerBehind = R"({
     "ports": ["COM3"], "chainPort": "COM3", "callLog": "calls.log", "speakersPowered": true,
+    "hold": { "call": "UploadHEXPart", "untilFile": "upload-gate" },
     "devices": [
         { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
         { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
@@ -52,10 +54,13 @@ protected:
 
         const auto scenario = home.folder.getChildFile ("scenario.json");
         ASSERT_TRUE (scenario.replaceWithText (speakerBehind));
+        ASSERT_TRUE (uploadGate.create()); // open unless a test closes it
         ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
         window = watcher.waitForShownWindow (toolName, {600, 400 + menuBarHeight}, 60000);
-        ASSERT_NE (window, 0u);
+        ASSERT_NE (window, 0u) << "no main window; the tool " << (tool.isRunning() ? "runs" : "has ended")
+                               << (watcher.hasWindowManager() ? "" : "; no window manager") << "; its log:\n"
+                               << log.loadFileAsString();
         ASSERT_TRUE (waitForText (tool, log, "numDevices found on COM port: 2", 30000));
         ASSERT_TRUE (watcher.waitForFocus (window, 10000)) << "the main window never got the keyboard focus";
     }
@@ -75,6 +80,13 @@ protected:
         watcher.click (window, x, y);
     }
 
+    /** Waits until the simulated chain's call log holds the line; false on timeout or when the tool ended. */
+    bool waitForCall (const juce::String& line, int timeoutMs)
+    {
+        return watcher.waitFor ([&] { return calls().contains (line) || !tool.isRunning(); }, timeoutMs) &&
+               calls().contains (line);
+    }
+
     juce::StringArray calls() const
     {
         juce::StringArray lines;
@@ -85,6 +97,7 @@ protected:
 
     const TemporaryHome home;
     const juce::File log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
+    const juce::File uploadGate = home.folder.getChildFile ("upload-gate");
     const int menuBarHeight = juce::LookAndFeel_V4().getDefaultMenuBarHeight();
     DisplayWatcher watcher;
     std::unique_ptr<WindowManagerRun> windowManager;
@@ -105,7 +118,8 @@ bool isGrey (juce::uint32 rgb)
 }
 } // namespace
 
-// The real tool with its real waits (about 15 s: the PIC transfer's 4 s and the 10 s reboot).
+// The real tool on the virtual clock: its 14 s of waits (the PIC transfer's 4 s and the 10 s
+// reboot) cost nothing, so the update ends well within 10 s.
 TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithTheFinishedBox)
 {
     clickUpdate();
@@ -114,7 +128,8 @@ TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithT
     ASSERT_TRUE (log.loadFileAsString().contains ("Update - auto"));
     ASSERT_TRUE (watcher.answerWithReturn (confirmation)) << "the confirmation box did not take Return";
 
-    ASSERT_TRUE (waitForText (tool, log, "Update finished !", 120000)) << log.loadFileAsString();
+    ASSERT_TRUE (waitForText (tool, log, "Update finished !", 10000)) << "not within 10 s: were the waits real?\n"
+                                                                      << log.loadFileAsString();
 
     const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (finishedBox, 0u) << "no closing box";
@@ -143,16 +158,19 @@ TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithT
 // its read-back complete, and the close button works again once the update has ended.
 TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadLeavesTheToolRunningUntilTheUpdateHasEnded)
 {
+    ASSERT_TRUE (uploadGate.deleteFile()); // the transfer's first part waits until it is back
     clickUpdate();
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (confirmation, 0u) << "no confirmation box; the log:\n" << log.loadFileAsString();
     ASSERT_TRUE (watcher.answerWithReturn (confirmation));
 
-    // The worker writes this behind its progress window, then waits 4 s before the transfer.
-    ASSERT_TRUE (waitForText (tool, log, "Device 1 Hex Upload Starting", 30000)) << log.loadFileAsString();
+    // The upload has begun, and its first part is held until the gate opens again.
+    ASSERT_TRUE (waitForCall ("UploadHEXStart(1, 0) -> 0", 30000)) << log.loadFileAsString();
     watcher.pressCloseButton (window);
     ASSERT_TRUE (waitForText (tool, log, "Close request ignored while an update or report runs", 10000))
         << log.loadFileAsString();
+    ASSERT_FALSE (calls().contains ("UploadHEXEnd(0) -> 0")) << "the close request came only after the upload";
+    ASSERT_TRUE (uploadGate.create());
 
     ASSERT_TRUE (waitForText (tool, log, "Update finished !", 120000)) << log.loadFileAsString();
     const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);

@@ -1,6 +1,6 @@
 #include "cli/CommandLineRun.h"
 #include "sim/core/SimulatedChain.h"
-#include "tests/report/TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 #include "update/EmbeddedImage.h"
 
 #include <gtest/gtest.h>

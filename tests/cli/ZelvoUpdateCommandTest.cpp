@@ -1,11 +1,13 @@
 #include "app/shared/Settings.h"
 #include "app/shared/StartupLines.h"
+#include "tests/ScopedEnvironmentVariable.h"
 #include "tests/report/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <regex>
 
 namespace
@@ -20,13 +22,12 @@ protected:
         root.createDirectory();
         home = root.getChildFile ("home");
         home.createDirectory();
-        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        homeVariable.emplace ("HOME", home.getFullPathName());
     }
 
     void TearDown() override
     {
-        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        homeVariable.reset();
         root.deleteRecursively();
     }
 
@@ -83,7 +84,7 @@ protected:
     }
 
     juce::File root, home, scenario;
-    juce::String previousHome;
+    std::optional<ScopedEnvironmentVariable> homeVariable;
 };
 
 const juce::String upToDateChain = R"("devices": [

@@ -1,5 +1,7 @@
 #include "core/Job.h"
 
+#include "tests/RecordedProgress.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -19,23 +21,17 @@ struct RecordingJob final : Job
 
     std::thread::id ranOn;
 };
-
-struct ProgressRecorder final : ThreadJobRunner
-{
-    void progressChanged (double value) override { values.push_back (value); }
-    std::vector<double> values;
-};
 } // namespace
 
 TEST (ThreadJobRunner, RunsTheJobOnAnotherThreadAndReturnsWhenItEnds)
 {
     RecordingJob job;
-    ProgressRecorder runner;
+    RecordingJobRunner runner;
 
     runner.runJob ("Waiting for Zelvo Deck reboot", job);
 
     EXPECT_NE (job.ranOn, std::thread::id());
     EXPECT_NE (job.ranOn, std::this_thread::get_id());
-    EXPECT_EQ (runner.values, (std::vector<double> { 0.5, 1.0 }));
+    EXPECT_EQ (runner.progress.values, (std::vector<double>{0.5, 1.0}));
     EXPECT_EQ (runner.titles, juce::StringArray ("Waiting for Zelvo Deck reboot"));
 }

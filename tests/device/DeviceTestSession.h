@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/MockDeviceLibrary.h"
-#include "tests/NoPrompts.h"
 #include "core/Job.h"
 #include "device/ChainSession.h"
+#include "tests/MockDeviceLibrary.h"
+#include "tests/ScriptedPrompts.h"
 
 /** A session over a mocked library, a virtual clock and a captured console. */
 struct DeviceTestSession
@@ -11,7 +11,7 @@ struct DeviceTestSession
     ::testing::NiceMock<MockDeviceLibrary> library;
     VirtualClock clock;
     CapturedConsole console;
-    NoPrompts prompts;
+    ScriptedPrompts prompts = ScriptedPrompts::askingNothing();
     ThreadJobRunner jobs;
     InMemorySettings settings;
     ChainSession session{{library, clock, console, prompts, jobs, settings}};

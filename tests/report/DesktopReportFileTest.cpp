@@ -1,6 +1,6 @@
 #include "report/DesktopReportFile.h"
 
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "LocalHttpServer.h"
 #include "ReportTestSession.h"
-#include "TemporaryHome.h"
+#include "tests/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_F (ReportJobTest, SaveOnlyWritesTheReportToTheDesktopAndSendsNothing)
     EXPECT_EQ (job->resultMessage, "The report has been saved on your desktop:\n" + path());
     EXPECT_FALSE (job->sendFailed);
     EXPECT_FALSE (job->saveFailed);
-    EXPECT_EQ (test.jobs.progressValues(), std::vector<double> ({0.0, 0.2, 0.5, 1.0}));
+    EXPECT_EQ (test.jobs.progress.values, std::vector<double> ({0.0, 0.2, 0.5, 1.0}));
 }
 
 TEST_F (ReportJobTest, AReplyContainingSuccessInAnyCaseCountsAsSent)
@@ -70,7 +70,7 @@ TEST_F (ReportJobTest, AReplyContainingSuccessInAnyCaseCountsAsSent)
     EXPECT_EQ (job->resultMessage, "Your system report has been sent to the Zelvo Audio support team.\n");
     EXPECT_FALSE (job->sendFailed);
     EXPECT_FALSE (home.desktop().exists());
-    EXPECT_EQ (test.jobs.progressValues(), std::vector<double> ({0.0, 0.2, 0.5, 1.0}));
+    EXPECT_EQ (test.jobs.progress.values, std::vector<double> ({0.0, 0.2, 0.5, 1.0}));
 }
 
 TEST_F (ReportJobTest, EveryFailedSendIsSavedWithTheWarningText)
@@ -157,7 +157,7 @@ TEST_F (ReportJobTest, AFailingLibraryReportEndsTheRunWithNothingSentOrSaved)
 
     EXPECT_TRUE (server.getRequests().empty());
     EXPECT_FALSE (home.desktop().exists());
-    EXPECT_EQ (test.jobs.progressValues(), std::vector<double> ({0.0, 0.0, 0.0}));
+    EXPECT_EQ (test.jobs.progress.values, std::vector<double> ({0.0, 0.0, 0.0}));
 }
 
 TEST_F (ReportJobTest, TheLibraryReportArrivesAsUtf8WithCrLfOnTheDesktop)

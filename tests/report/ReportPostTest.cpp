@@ -1,6 +1,7 @@
 #include "report/ReportPost.h"
 
 #include "LocalHttpServer.h"
+#include "tests/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,15 @@ TEST (ReportPost, PostsTheReportBytesAsTheBodyWithOnlyTheFrameworksHeaders)
     EXPECT_EQ (request.headers["Content-Type"], "application/x-www-form-urlencoded");
     EXPECT_EQ (request.headers["Content-Length"], juce::String (report.getNumBytesAsUTF8()));
 
-    // Nothing but what the framework and its transport put there themselves.
+    // Nothing but what the framework and the platform's HTTP client put there themselves: curl
+    // here, WinINet on Windows, which adds a cache header of its own.
+    juce::StringArray ownHeaders ("host", "user-agent", "accept", "content-type", "content-length", "expect");
+#if JUCE_WINDOWS
+    ownHeaders.add ("cache-control");
+#endif
+
     for (const auto& name : request.headerNames)
-        EXPECT_TRUE (juce::StringArray ("host", "user-agent", "accept", "content-type", "content-length", "expect")
-                         .contains (name.toLowerCase()))
-            << name;
+        EXPECT_TRUE (ownHeaders.contains (name.toLowerCase())) << name;
 }
 
 TEST (ReportPost, FollowsPermittedRedirectsAsTheFrameworkWould)
@@ -246,14 +251,14 @@ TEST (ReportPost, ALoopbackEndpointNeverGoesThroughAProxy)
     LocalHttpServer proxy ([] (const ReceivedRequest&) { return replyWith ("success from the proxy"); });
     LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
 
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("http_proxy", {});
-    ::setenv ("http_proxy", proxy.url ("").toRawUTF8(), 1);
+    {
+        const ScopedEnvironmentVariable proxyVariable ("http_proxy", proxy.url (""));
 
-    for (const auto& host : {"127.0.0.1", "localhost"})
-        EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000), "success")
-            << host;
-
-    previous.isEmpty() ? ::unsetenv ("http_proxy") : ::setenv ("http_proxy", previous.toRawUTF8(), 1);
+        for (const auto& host : {"127.0.0.1", "localhost"})
+            EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000),
+                       "success")
+                << host;
+    }
 
     EXPECT_TRUE (proxy.getRequests().empty());
     EXPECT_EQ (server.getRequests().size(), 2u);

@@ -4,8 +4,8 @@
 
 #include "LocalHttpServer.h"
 #include "ReportTestSession.h"
-#include "TemporaryHome.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,32 +1,9 @@
 #pragma once
 
-#include "tests/MockDeviceLibrary.h"
-#include "tests/ScriptedPrompts.h"
 #include "device/ChainSession.h"
-
-#include <mutex>
-#include <vector>
-
-/** Runs jobs on a worker thread and keeps every progress value they report. */
-class RecordingJobRunner final : public ThreadJobRunner
-{
-public:
-    std::vector<double> progressValues() const
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        return values;
-    }
-
-private:
-    void progressChanged (double value) override
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        values.push_back (value);
-    }
-
-    mutable std::mutex mutex;
-    std::vector<double> values;
-};
+#include "tests/MockDeviceLibrary.h"
+#include "tests/RecordedProgress.h"
+#include "tests/ScriptedPrompts.h"
 
 /** A chain session over test doubles: an empty chain whose library calls all succeed. */
 struct ReportTestSession

@@ -11,7 +11,8 @@ TEST (Scenario, ReadsEveryKey)
       "callLog": "logs/calls.log", "stateFile": "/tmp/elsewhere/state.json",
       "timing": { "callMs": 2, "bytesPerSecond": 46080 },
       "devices": [ { "deviceId": 68, "dspAppVersion": "-1.15", "serialNumber": 7, "issues": 2, "powerStatusWhenOff": 4 } ],
-      "faults": [ { "call": "UploadLDRPart", "nth": 4, "result": 9, "error": "Lost" }, { "call": "GetPowerStatus" } ]
+      "faults": [ { "call": "UploadLDRPart", "nth": 4, "result": 9, "error": "Lost" }, { "call": "GetPowerStatus" } ],
+      "hold": { "call": "UploadHEXPart", "nth": 2, "untilFile": "go" }
     })",
                                             folder.file);
     ASSERT_EQ (parsed.error, juce::String());
@@ -45,6 +46,10 @@ TEST (Scenario, ReadsEveryKey)
     EXPECT_EQ (s.faults[1].nth, 1);
     EXPECT_EQ (s.faults[1].result, 1);
     EXPECT_EQ (s.faults[1].error, juce::String());
+
+    EXPECT_EQ (s.hold.call, "UploadHEXPart");
+    EXPECT_EQ (s.hold.nth, 2);
+    EXPECT_EQ (s.hold.untilFile, folder.file.getChildFile ("go"));
 }
 
 TEST (Scenario, RefusesWrongTypesAndNamesTheValue)
@@ -76,6 +81,11 @@ TEST (Scenario, RefusesWrongTypesAndNamesTheValue)
         {"{ \"faults\": [ { \"nth\": 2 } ] }", "faults[0] needs a \"call\""},
         {"{ \"faults\": [ { \"call\": \"UploadHexPart\" } ] }", "faults[0].call names no library function"},
         {"{ \"faults\": [ { \"call\": \"RefreshData\", \"nth\": 0 } ] }", "faults[0].nth must be 1 or more"},
+        {"{ \"hold\": { \"call\": \"RefreshData\" } }", "hold needs a \"call\" and an \"untilFile\""},
+        {"{ \"hold\": { \"call\": \"Refresh\", \"untilFile\": \"go\" } }", "hold.call names no library function"},
+        {"{ \"hold\": { \"call\": \"RefreshData\", \"untilFile\": \"\" } }", "hold.untilFile must name a file"},
+        {"{ \"hold\": { \"call\": \"RefreshData\", \"nth\": 0, \"untilFile\": \"go\" } }",
+         "hold.nth must be 1 or more"},
     };
 
     for (const auto& c : cases)

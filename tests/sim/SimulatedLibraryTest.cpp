@@ -1,20 +1,10 @@
 #include "SimTestHelpers.h"
 
 #include "device/SharedDeviceLibrary.h"
-
-#include <cstdlib>
+#include "tests/ScopedEnvironmentVariable.h"
 
 namespace
 {
-void setEnvironmentVariable (const char* name, const juce::String& value)
-{
-#if JUCE_WINDOWS
-    _putenv_s (name, value.toRawUTF8());
-#else
-    setenv (name, value.toRawUTF8(), 1);
-#endif
-}
-
 juce::String runAndRead (const juce::StringArray& command)
 {
     juce::ChildProcess process;
@@ -90,7 +80,7 @@ TEST (SimulatedLibrary, DrivenThroughTheToolsLoader)
       "devices": [ { "deviceId": 5, "appVersion": "3.8" }, { "deviceId": 131, "appVersion": "4.8" } ],
       "faults": [ { "call": "UploadHEXPart", "nth": 3, "result": 7, "error": "Timeout on COM3" } ]
     })"));
-    setEnvironmentVariable ("ZELVO_SIM_SCENARIO", scenario.getFullPathName());
+    const ScopedEnvironmentVariable scenarioVariable ("ZELVO_SIM_SCENARIO", scenario.getFullPathName());
 
     auto loaded = SharedDeviceLibrary::load (juce::File (ZELVO_SIM_LIBRARY));
     ASSERT_NE (loaded.library, nullptr) << loaded.error;

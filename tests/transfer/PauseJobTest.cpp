@@ -1,16 +1,11 @@
 #include "transfer/PauseJob.h"
 
+#include "tests/RecordedProgress.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class RecordedProgress final : public JobProgress
-{
-public:
-    void setProgress (double newProgress) override { values.push_back (newProgress); }
-    std::vector<double> values;
-};
-
 TEST (PauseJob, WaitsExactlyThePauseInAHundredStepsWhileTheBarFills)
 {
     for (const int milliseconds : {4000, 1000, 1234, 0})

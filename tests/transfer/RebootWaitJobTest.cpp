@@ -1,16 +1,11 @@
 #include "transfer/RebootWaitJob.h"
 
+#include "tests/RecordedProgress.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class RecordedProgress final : public JobProgress
-{
-public:
-    void setProgress (double newProgress) override { values.push_back (newProgress); }
-    std::vector<double> values;
-};
-
 TEST (RebootWaitJob, WaitsInAHundredStepsWhileTheBarFills)
 {
     for (const int seconds : {10, 3, 0})

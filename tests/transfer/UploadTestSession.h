@@ -1,9 +1,10 @@
 #pragma once
 
-#include "tests/NoPrompts.h"
 #include "core/SettingsStore.h"
 #include "device/ChainSession.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/RecordedProgress.h"
+#include "tests/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -94,22 +95,8 @@ struct UploadTestSession
     SimulatedDeviceLibrary library;
     CallStampedClock clock;
     CapturedConsole console;
-    NoPrompts prompts;
+    ScriptedPrompts prompts = ScriptedPrompts::askingNothing();
     ThreadJobRunner jobs;
     InMemorySettings settings;
     ChainSession session;
-};
-
-/** Records every progress value a job reports. */
-class RecordedProgress final : public JobProgress
-{
-public:
-    void setProgress (double newProgress) override
-    {
-        const juce::ScopedLock lock (mutex);
-        values.push_back (newProgress);
-    }
-
-    juce::CriticalSection mutex;
-    std::vector<double> values;
 };

@@ -1,7 +1,6 @@
-#include "RecordingPrompts.h"
-
-#include "sim/core/SimulatedChain.h"
 #include "ui/DeviceDiscovery.h"
+#include "sim/core/SimulatedChain.h"
+#include "tests/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +70,7 @@ struct Rig
     SimulatedDeviceLibrary library;
     VirtualClock clock;
     CapturedConsole console;
-    RecordingPrompts prompts;
+    ScriptedPrompts prompts = ScriptedPrompts::askingNothing();
     ThreadJobRunner jobs;
     InMemorySettings settings;
     ChainSession session;

@@ -1,9 +1,9 @@
-#include "RecordingPrompts.h"
-
+#include "ui/UserInterface.h"
 #include "app/shared/AppLogger.h"
 #include "sim/core/SimulatedChain.h"
-#include "tests/app/TemporaryHome.h"
-#include "ui/UserInterface.h"
+#include "tests/RecordedProgress.h"
+#include "tests/ScriptedPrompts.h"
+#include "tests/TemporaryHome.h"
 #include "ui/WindowPrompts.h"
 
 #include <PictureData.h>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -21,11 +22,7 @@ class InlineJobRunner final : public JobRunner
 public:
     void runJob (const juce::String& title, Job& job) override
     {
-        struct Ignored final : JobProgress
-        {
-            void setProgress (double) override {}
-        } progress;
-
+        RecordedProgress progress;
         titles.add (title);
         job.run (progress);
     }
@@ -65,6 +62,7 @@ struct PanelRig
         , settings (remembering (rememberedPort))
         , panel (std::make_unique<UserInterface> (library, clock, prompts, jobs, settings, libraryError))
     {
+        prompts.confirmAnswer = false; // the user cancels unless a test says otherwise
     }
 
     juce::Component& child (const juce::String& id)
@@ -107,11 +105,43 @@ struct PanelRig
     SimulatedChain chain;
     SimulatedDeviceLibrary library;
     VirtualClock clock;
-    RecordingPrompts prompts;
+    ScriptedPrompts prompts;
     InlineJobRunner jobs;
     InMemorySettings settings;
     std::unique_ptr<UserInterface> panel;
 };
+
+/** Waits on the calling thread, running no messages, until the condition holds; false at the deadline. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+
+/** Runs the message loop until the condition holds; false at the deadline. */
+bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return true;
+}
 
 const juce::Colour grey (0xffa4a4a4), red (0xffa56161);
 const juce::KeyPress ctrlL ('l', juce::ModifierKeys::ctrlModifier, 0);
@@ -510,8 +540,9 @@ TEST (Panel, AnUpdateRereadsTheDevicesViewOnceItWasOpened)
 
     rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
-    ASSERT_EQ (rig.prompts.messages.size(), 1);
-    EXPECT_TRUE (rig.prompts.messages[0].startsWith ("Zelvo Update Tool: Update finished !")) << rig.prompts.messages[0];
+    ASSERT_EQ (rig.prompts.messageLines().size(), 1);
+    EXPECT_TRUE (rig.prompts.messageLines()[0].startsWith ("Zelvo Update Tool: Update finished !"))
+        << rig.prompts.messageLines()[0];
     EXPECT_EQ (rig.jobs.titles[rig.jobs.titles.size() - 1], "Reading the devices");
     const auto& rows = rig.panel->getDevicesModel().rows();
     ASSERT_EQ (rows.size(), 6u);
@@ -542,8 +573,8 @@ TEST (Panel, AControllerUpdateShowsEveryPauseAndKeepsTheButtonsOffUntilItEnds)
     EXPECT_FALSE (buttonsOnDuringUpdate) << "the rediscovery inside the update enabled them";
     EXPECT_TRUE (rig.child ("updateButton").isEnabled());
     EXPECT_TRUE (rig.child ("sendReportButton").isEnabled());
-    ASSERT_EQ (rig.prompts.messages.size(), 2);
-    EXPECT_TRUE (rig.prompts.messages[1].startsWith ("Zelvo Update Tool: Update finished !"));
+    ASSERT_EQ (rig.prompts.messageLines().size(), 2);
+    EXPECT_TRUE (rig.prompts.messageLines()[1].startsWith ("Zelvo Update Tool: Update finished !"));
 
     // The pauses are the sequence's own waits, on its clock: 4 s, 10 s, 1 s, 4 s and the uploads'.
     const auto text = rig.text ("consoleEditor");
@@ -610,12 +641,12 @@ TEST (Panel, WithoutTheLibraryNothingIsCalledAndTheUserIsToldOnce)
     EXPECT_FALSE (rig.child ("updateButton").isEnabled());
     EXPECT_FALSE (rig.child ("sendReportButton").isEnabled());
     EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Device library not found: /opt/zelvo/libZelvoInterface.so\n"));
-    EXPECT_TRUE (rig.prompts.messages.isEmpty()) << "the box waits until the window is up";
+    EXPECT_TRUE (rig.prompts.messages.empty()) << "the box waits until the window is up";
 
     rig.panel->showLibraryError();
-    ASSERT_EQ (rig.prompts.messages.size(), 1);
-    EXPECT_TRUE (rig.prompts.messages[0].contains ("/opt/zelvo/libZelvoInterface.so"));
-    EXPECT_EQ (rig.prompts.icons[0], MessageIcon::warning);
+    ASSERT_EQ (rig.prompts.messageLines().size(), 1);
+    EXPECT_TRUE (rig.prompts.messageLines()[0].contains ("/opt/zelvo/libZelvoInterface.so"));
+    EXPECT_EQ (rig.prompts.messages[0].icon, MessageIcon::warning);
 
     rig.panel->getSession().detectDevices();
     rig.panel.reset();
@@ -640,7 +671,7 @@ TEST (Panel, WithTheLibraryNoBoxAndTheHandleIsReleasedAtTheEnd)
 {
     PanelRig rig (chainWith (3));
     rig.panel->showLibraryError();
-    EXPECT_TRUE (rig.prompts.messages.isEmpty());
+    EXPECT_TRUE (rig.prompts.messages.empty());
 
     rig.chain.clearCalls();
     rig.panel.reset();
@@ -657,7 +688,7 @@ TEST (Panel, UpdateClickRestoresButtonsByTheCountAndEndsTheCtrlLook)
 
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
-        EXPECT_EQ (rig.prompts.fileRequests, 1) << "Ctrl held: the manual update asks for a file";
+        EXPECT_EQ ((int) rig.prompts.fileDialogs.size(), 1) << "Ctrl held: the manual update asks for a file";
         EXPECT_EQ (rig.text ("updateButton"), "Update");
         EXPECT_EQ (rig.child ("updateButton").isEnabled(), devicesLeft > 0);
         EXPECT_EQ (rig.child ("sendReportButton").isEnabled(), devicesLeft > 0);
@@ -681,12 +712,12 @@ TEST (Panel, ReportClickPassesTheCtrlStateAsSaveOnlyAndEndsTheCtrlLook)
 
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("sendReportButton")));
 
-        EXPECT_EQ (rig.prompts.contactRequests, 1);
-        ASSERT_EQ (rig.prompts.messages.size(), 1);
-        EXPECT_TRUE (rig.prompts.messages[0].startsWith (
+        EXPECT_EQ (rig.prompts.formsShown, 1);
+        ASSERT_EQ (rig.prompts.messageLines().size(), 1);
+        EXPECT_TRUE (rig.prompts.messageLines()[0].startsWith (
             ctrlHeld ? "Zelvo Update Tool: The report has been saved on your desktop:\n"
                      : "Zelvo Update Tool: Failed to send report !\n"))
-            << rig.prompts.messages[0];
+            << rig.prompts.messageLines()[0];
         EXPECT_FALSE (rig.panel->isCtrlHeld());
         EXPECT_EQ (rig.buttonColour ("sendReportButton"), grey);
         EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
@@ -720,8 +751,8 @@ TEST (Panel, AClickActsOnTheKeysHeldAtTheClickNotOnTheLook)
 
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
-        EXPECT_EQ (rig.prompts.fileRequests, 0) << "a plain click never starts the manual update";
-        EXPECT_EQ (rig.prompts.confirmations, 1) << "the automatic update asks first";
+        EXPECT_EQ ((int) rig.prompts.fileDialogs.size(), 0) << "a plain click never starts the manual update";
+        EXPECT_EQ ((int) rig.prompts.confirmations.size(), 1) << "the automatic update asks first";
     }
     {
         // Ctrl held at the click although no change reached the panel.
@@ -731,7 +762,7 @@ TEST (Panel, AClickActsOnTheKeysHeldAtTheClickNotOnTheLook)
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
         juce::ModifierKeys::currentModifiers = {};
-        EXPECT_EQ (rig.prompts.fileRequests, 1);
+        EXPECT_EQ ((int) rig.prompts.fileDialogs.size(), 1);
     }
 }
 
@@ -742,6 +773,8 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
     {
         const AppLogger logger (logFile);
         PanelRig rig (chainWith (3));
+        const auto logHasTheLine = [&] { return logFile.loadFileAsString().contains (" from the worker\r\n"); };
+        const auto consoleHasTheLine = [&] { return rig.text ("consoleEditor").endsWith ("from the worker\n"); };
 
         std::atomic<bool> done{false};
         std::thread worker (
@@ -751,14 +784,21 @@ TEST (Panel, PrintToConsoleFromAWorkerWritesTheLogFirstThenTheConsole)
                 done = true;
             });
 
-        // The worker's line reaches the pane through the message loop.
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (!(done && rig.text ("consoleEditor").endsWith ("from the worker\n")) &&
-               juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        // The message thread runs nothing yet, so the console cannot take the line: the log
+        // must have it first.
+        const auto logFirst = waitUntil (logHasTheLine, 10000);
+        const auto consoleBeforeTheLog = consoleHasTheLine();
 
+        // Then the message loop shows it on the pane (and runs until the worker is done either
+        // way, so that it can be joined).
+        const auto consoleThen = dispatchUntil ([&] { return done && consoleHasTheLine(); }, 10000);
+        dispatchUntil ([&] { return done.load(); }, 10000);
         worker.join();
-        EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("from the worker\n"));
+
+        EXPECT_TRUE (logFirst) << "the log did not get the line while the console could not";
+        EXPECT_FALSE (consoleBeforeTheLog);
+        EXPECT_TRUE (consoleThen);
+        EXPECT_TRUE (consoleHasTheLine()) << rig.text ("consoleEditor");
     }
 
     EXPECT_TRUE (logFile.loadFileAsString().contains (" Trying Port: COM3\r\n"));

@@ -1,0 +1,23 @@
+#include "app/shared/ToolClock.h"
+
+ToolClock chooseToolClock (const DeviceLibrary& library)
+{
+    ToolClock chosen;
+
+    if (juce::SystemStats::getEnvironmentVariable ("ZELVO_VIRTUAL_CLOCK", {}) != "1")
+    {
+        chosen.clock = std::make_unique<SystemClock>();
+    }
+    else if (library.isSimulated())
+    {
+        chosen.clock = std::make_unique<VirtualClock>();
+    }
+    else
+    {
+        chosen.clock = std::make_unique<SystemClock>();
+        chosen.refusal = "ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only; refused on a real device "
+                         "library, where skipping the waits could interrupt a device while it writes its firmware";
+    }
+
+    return chosen;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Job.h"
+
+#include <mutex>
+#include <vector>
+
+/** Records every progress value a job reports. Written from the job's thread; read the values
+    once the job has ended. */
+class RecordedProgress final : public JobProgress
+{
+public:
+    void setProgress (double newProgress) override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        values.push_back (newProgress);
+    }
+
+    std::vector<double> values;
+
+private:
+    std::mutex mutex;
+};
+
+/** Runs each job on a worker thread, as the command line does, and records its progress. */
+class RecordingJobRunner final : public ThreadJobRunner
+{
+public:
+    RecordedProgress progress;
+
+private:
+    void progressChanged (double value) override { progress.setProgress (value); }
+};
