@@ -10,7 +10,7 @@ juce::var versionVar (FirmwareVersion version)
     return juce::String (version.major) + "." + juce::String (version.minor);
 }
 
-juce::String componentLabel (int component)
+juce::String componentLabel (FirmwareComponent component)
 {
     juce::String model, part;
     componentNames (component, model, part);
@@ -57,7 +57,7 @@ void JsonResult::controllerRead (const ControllerReadout& readout)
 void JsonResult::loudspeakerRead (int position, const LoudspeakerReadout& readout)
 {
     auto& device = deviceAt (position);
-    const bool hasLmx = deviceTypeOf (readout.deviceId) == LoudspeakerWithLmx;
+    const bool hasLmx = deviceTypeOf (readout.deviceId) == DeviceType::LoudspeakerWithLmx;
     device.setProperty ("model", hasLmx ? "Zelvo Sola with Zelvo LMX" : "Zelvo Sola");
     device.setProperty ("deviceId", readout.deviceId);
     device.setProperty ("serial", readout.serial);
@@ -74,12 +74,12 @@ void JsonResult::loudspeakerRead (int position, const LoudspeakerReadout& readou
     device.setProperty ("versions", versions);
 }
 
-void JsonResult::addComponent (int position, int component, const juce::String& action, const juce::var& before,
-                               const juce::var& after, FirmwareVersion target, const juce::var& verdict,
-                               const juce::String& reason)
+void JsonResult::addComponent (int position, FirmwareComponent component, const juce::String& action,
+                               const juce::var& before, const juce::var& after, FirmwareVersion target,
+                               const juce::var& verdict, const juce::String& reason)
 {
     auto* entry = new juce::DynamicObject();
-    entry->setProperty ("component", component);
+    entry->setProperty ("component", codeOf (component));
     entry->setProperty ("name", componentLabel (component));
     entry->setProperty ("action", action);
     entry->setProperty ("before", before);
@@ -100,14 +100,15 @@ void JsonResult::addComponent (int position, int component, const juce::String& 
     device.setProperty ("components", components);
 }
 
-void JsonResult::componentKept (int position, int component, FirmwareVersion current, FirmwareVersion target)
+void JsonResult::componentKept (int position, FirmwareComponent component, FirmwareVersion current,
+                                FirmwareVersion target)
 {
     addComponent (position, component, "none", versionVar (current), versionVar (current), target,
                   current == target ? "up-to-date" : "newer");
 }
 
-void JsonResult::componentUpdated (int position, int component, FirmwareVersion before, FirmwareVersion after,
-                                   FirmwareVersion target)
+void JsonResult::componentUpdated (int position, FirmwareComponent component, FirmwareVersion before,
+                                   FirmwareVersion after, FirmwareVersion target)
 {
     // Components whose read-back cannot show which image arrived are not judged either way.
     addComponent (position, component, "updated", versionVar (before), versionVar (after), target,
@@ -116,7 +117,8 @@ void JsonResult::componentUpdated (int position, int component, FirmwareVersion 
                                                 : "mismatch");
 }
 
-void JsonResult::componentFailed (int position, int component, FirmwareVersion before, FirmwareVersion target)
+void JsonResult::componentFailed (int position, FirmwareComponent component, FirmwareVersion before,
+                                  FirmwareVersion target)
 {
     addComponent (position, component, "failed", versionVar (before), {}, target, "failed");
 }

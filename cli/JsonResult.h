@@ -11,10 +11,12 @@ class JsonResult final : public UpdateObserver
 public:
     void controllerRead (const ControllerReadout& readout) override;
     void loudspeakerRead (int position, const LoudspeakerReadout& readout) override;
-    void componentKept (int position, int component, FirmwareVersion current, FirmwareVersion target) override;
-    void componentUpdated (int position, int component, FirmwareVersion before, FirmwareVersion after,
+    void componentKept (int position, FirmwareComponent component, FirmwareVersion current,
+                        FirmwareVersion target) override;
+    void componentUpdated (int position, FirmwareComponent component, FirmwareVersion before, FirmwareVersion after,
                            FirmwareVersion target) override;
-    void componentFailed (int position, int component, FirmwareVersion before, FirmwareVersion target) override;
+    void componentFailed (int position, FirmwareComponent component, FirmwareVersion before,
+                          FirmwareVersion target) override;
 
     /** A status check's decision for one component (nothing is written to the device). */
     void componentPlanned (int position, const ComponentDecision& decision);
@@ -29,7 +31,7 @@ public:
 
 private:
     juce::DynamicObject& deviceAt (int position);
-    void addComponent (int position, int component, const juce::String& action, const juce::var& before,
+    void addComponent (int position, FirmwareComponent component, const juce::String& action, const juce::var& before,
                        const juce::var& after, FirmwareVersion target, const juce::var& verdict,
                        const juce::String& reason = {});
 

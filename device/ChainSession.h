@@ -6,6 +6,7 @@
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "device/DeviceLibrary.h"
+#include "device/UploadStatus.h"
 
 #include <atomic>
 #include <functional>
@@ -38,8 +39,8 @@ public:
     /** The device count as last reported by the library; position 0 is the Zelvo Deck. */
     int numDevices = 0;
 
-    /** Left by the upload workers; only 5 means success. */
-    std::atomic<juce::uint8> uploadStatus { 0 };
+    /** Left by the upload workers; only UploadStatus::succeeded means success. */
+    std::atomic<UploadStatus> uploadStatus{UploadStatus::notStarted};
 
     /** Told what the sequences read and did, when someone listens (the command line's JSON). */
     UpdateObserver* updateObserver = nullptr;

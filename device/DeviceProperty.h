@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/EnumCode.h"
+
 /** Values the library reads from one device. Version properties: sub-index 0 = major, 1 = minor. */
-enum DeviceProperty
+enum class DeviceProperty : int
 {
     DeviceId = 0,
     PlatformVersion = 1,
@@ -18,19 +20,25 @@ enum DeviceProperty
     SecondarySmpsVersion = 13
 };
 
-/** Bits 0 to 3 of DeviceId. */
-enum DeviceType
+/** Bits 0 to 3 of DeviceId. A device may report a value that is none of these. */
+enum class DeviceType : int
 {
     Loudspeaker = 3,
     LoudspeakerWithLmx = 4,
     Controller = 5
 };
 
-/** Image-validity flags of a loudspeaker's DeviceId. */
-enum DeviceIdFlags
-{
-    NoValidDspImage = 0x40,
-    NoValidPicImage = 0x80
-};
+/** Image-validity flags of a loudspeaker's DeviceId: bits of the word, tested with &. */
+constexpr int NoValidDspImage = 0x40;
+constexpr int NoValidPicImage = 0x80;
 
-constexpr int deviceTypeOf (int deviceId) noexcept { return deviceId & 0xF; }
+constexpr DeviceType deviceTypeOf (int deviceId) noexcept
+{
+    return static_cast<DeviceType> (deviceId & 0xF);
+}
+
+/** True for the two loudspeaker types, the positions the update handles. */
+constexpr bool isLoudspeaker (DeviceType type) noexcept
+{
+    return type == DeviceType::Loudspeaker || type == DeviceType::LoudspeakerWithLmx;
+}

@@ -1,6 +1,7 @@
 #include "device/SpeakerPower.h"
 
 #include "device/DeviceProperty.h"
+#include "device/PropertyRead.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ constexpr int powerUpWaitMs = 4000;
 constexpr int firstLoudspeaker = 1;
 } // namespace
 
-int powerUpSpeakers (ChainSession& session, int device)
+bool powerUpSpeakers (ChainSession& session, int device)
 {
     auto& library = session.device();
 
@@ -16,27 +17,27 @@ int powerUpSpeakers (ChainSession& session, int device)
     if (library.getNumDevices (session.handle, &session.numDevices) != 0)
     {
         session.printToConsole ("Failed to get num devices for power status");
-        return 1;
+        return false;
     }
 
     if (session.numDevices <= 1)
     {
         session.printToConsole ("No speakers detected, skipping power on");
-        return 0;
+        return true;
     }
 
     if (library.getPowerStatus (session.handle) != 0)
     {
         session.printToConsole ("Failed to get power status");
-        return 1;
+        return false;
     }
 
     int status = 0;
 
-    if (library.getDeviceProperties (session.handle, device, PowerStatus, 0, &status) != 0)
+    if (!readProperty (library, session.handle, device, DeviceProperty::PowerStatus, 0, status))
     {
         session.printToConsole ("Failed to get power status property");
-        return 1;
+        return false;
     }
 
     session.printToConsole ("Power status for device " + juce::String (device) + ": " + juce::String (status));
@@ -44,7 +45,7 @@ int powerUpSpeakers (ChainSession& session, int device)
     if ((status & 1) != 0)
     {
         session.printToConsole ("Speakers are on, skipping power on");
-        return 0;
+        return true;
     }
 
     session.printToConsole ("Speakers are off, turning on now");
@@ -54,23 +55,23 @@ int powerUpSpeakers (ChainSession& session, int device)
     if (library.getPowerStatus (session.handle) != 0)
     {
         session.printToConsole ("Failed to get power status");
-        return 1;
+        return false;
     }
 
     // Only that the reads work is checked here; the status itself is not examined again.
-    if (library.getDeviceProperties (session.handle, firstLoudspeaker, PowerStatus, 0, &status) != 0)
+    if (!readProperty (library, session.handle, firstLoudspeaker, DeviceProperty::PowerStatus, 0, status))
     {
         session.printToConsole ("Failed to get power status property");
-        return 1;
+        return false;
     }
 
     session.printToConsole ("Speakers succesfully turned on");
-    return 0;
+    return true;
 }
 
 bool powerUpOrSay (ChainSession& session, int device)
 {
-    if (powerUpSpeakers (session, device) == 0)
+    if (powerUpSpeakers (session, device))
         return true;
 
     session.printToConsole ("Failed to power up");

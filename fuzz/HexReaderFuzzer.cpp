@@ -76,16 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         ++lines;
     };
 
-    const auto result = parseHexImage (data, size, image, print);
-    check (result == 0 || result == 1, "result is 0 or 1");
-    check (result == 0 || lines == 1, "a rejection writes exactly one line");
+    const bool usable = parseHexImage (data, size, image, print);
+    check (usable || lines == 1, "a rejection writes exactly one line");
     check (image.getCount() <= HexImage::maxSegments, "at most 255 windows");
 
-    if (result != 0)
+    if (!usable)
         return 0;
 
-    for (int component = 2; component <= 5; ++component)
-        checkSmpsImage (image, component, 1, print);
+    // Only that the check runs on any image matters here, not its answer.
+    for (const auto component : {FirmwareComponent::PrimarySmpsApp, FirmwareComponent::PrimarySmpsBootloader,
+                                 FirmwareComponent::SecondarySmpsApp, FirmwareComponent::SecondarySmpsBootloader})
+        (void) checkSmpsImage (image, component, 1, print);
 
     const auto range = transferRangeOf (image);
     check (image.getCount() <= HexImage::maxSegments, "at most 255 windows after reading");

@@ -1,25 +1,22 @@
 #include "report/ReportSummary.h"
 
 #include "device/DeviceProperty.h"
+#include "device/PropertyRead.h"
+#include "update/CheckedRead.h"
 
 namespace
 {
-struct VersionReading
+// The results are not examined: a failed read prints whatever the version still holds.
+void readShown (DeviceLibrary& device, InterfaceHandle handle, int position, DeviceProperty property,
+                FirmwareVersion& version)
 {
-    int major = 0, minor = 0;
+    (void) readVersionPair (device, handle, position, property, version, AfterFailedMajor::readMinor);
+}
 
-    // The results are not examined: a failed read prints whatever the variables still hold.
-    void read (DeviceLibrary& device, InterfaceHandle handle, int position, int property)
-    {
-        device.getDeviceProperties (handle, position, property, 0, &major);
-        device.getDeviceProperties (handle, position, property, 1, &minor);
-    }
-
-    juce::String item (const juce::String& label) const
-    {
-        return label + juce::String (major) + "." + juce::String (minor) + " ";
-    }
-};
+juce::String itemOf (const juce::String& label, FirmwareVersion version)
+{
+    return label + juce::String (version.major) + "." + juce::String (version.minor) + " ";
+}
 } // namespace
 
 juce::String buildReportSummary (DeviceLibrary& device, InterfaceHandle handle)
@@ -38,18 +35,18 @@ juce::String buildReportSummary (DeviceLibrary& device, InterfaceHandle handle)
         return text + "\n";
 
     // One pair per label, kept across devices as the library left them.
-    VersionReading pic, dsp, lmx, deck;
+    FirmwareVersion pic, dsp, lmx, deck;
 
     for (int position = 0; position < count; ++position)
     {
         int id = 0;
 
-        if (device.getDeviceProperties (handle, position, DeviceId, 0, &id) != 0)
+        if (!readProperty (device, handle, position, DeviceProperty::DeviceId, 0, id))
             return text + "Error getting device ID for device " + juce::String (position) + "\n";
 
         const auto type = deviceTypeOf (id);
 
-        if (type != Loudspeaker && type != LoudspeakerWithLmx && type != Controller)
+        if (!isLoudspeaker (type) && type != DeviceType::Controller)
         {
             text << "Device " << position << " has an unknown device ID: " << id << "\n";
             continue;
@@ -57,28 +54,28 @@ juce::String buildReportSummary (DeviceLibrary& device, InterfaceHandle handle)
 
         int issues = 0;
 
-        if (device.getDeviceProperties (handle, position, Issues, 0, &issues) != 0)
+        if (!readProperty (device, handle, position, DeviceProperty::Issues, 0, issues))
             return text + "Error getting issues for device " + juce::String (position) + "\n";
 
         text << "Device " << position << "\n"
              << "\t Issues: " << issues << "\n"
              << "\t Software versions: ";
 
-        if (type == Controller)
+        if (type == DeviceType::Controller)
         {
-            deck.read (device, handle, position, AppVersion);
-            text << deck.item ("ZD: ");
+            readShown (device, handle, position, DeviceProperty::AppVersion, deck);
+            text << itemOf ("ZD: ", deck);
         }
         else
         {
-            dsp.read (device, handle, position, DspAppVersion);
-            pic.read (device, handle, position, AppVersion);
-            text << pic.item ("PIC: ") << dsp.item ("DSP: ");
+            readShown (device, handle, position, DeviceProperty::DspAppVersion, dsp);
+            readShown (device, handle, position, DeviceProperty::AppVersion, pic);
+            text << itemOf ("PIC: ", pic) << itemOf ("DSP: ", dsp);
 
-            if (type == LoudspeakerWithLmx)
+            if (type == DeviceType::LoudspeakerWithLmx)
             {
-                lmx.read (device, handle, position, LmxAppVersion);
-                text << lmx.item ("LMX: ");
+                readShown (device, handle, position, DeviceProperty::LmxAppVersion, lmx);
+                text << itemOf ("LMX: ", lmx);
             }
         }
 

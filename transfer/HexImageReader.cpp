@@ -71,14 +71,14 @@ public:
     {
     }
 
-    /** 0 to go on, 1 when the text is unusable (already reported). */
-    int handle (const Record& record)
+    /** True to go on, false when the text is unusable (already reported). */
+    bool handle (const Record& record)
     {
         if (record.hasForeignCharacter)
             return reject (record, "character that is not a hex digit");
 
         if (record.numBytes < 4)
-            return 0;
+            return true;
 
         const auto count = (std::size_t) record.bytes[0];
         const auto offset = (std::uint32_t) ((record.bytes[1] << 8) | record.bytes[2]);
@@ -112,7 +112,7 @@ public:
                 if (!image.setBytes (address, record.bytes.data() + 4, count))
                 {
                     print ("Hex file needs more than 255 address windows");
-                    return 1;
+                    return false;
                 }
 
                 address += (std::uint32_t) count;
@@ -131,24 +131,24 @@ public:
                 break;
         }
 
-        return 0;
+        return true;
     }
 
-    int finish()
+    bool finish()
     {
         if (!endOfFileSeen)
         {
             print ("No end of file record in hex file");
-            return 1;
+            return false;
         }
 
         if (lowest == 0xffffffffu || highest == 0)
         {
             print ("No valid data in hex file");
-            return 1;
+            return false;
         }
 
-        return 0;
+        return true;
     }
 
     bool endOfFileSeen = false;
@@ -160,10 +160,10 @@ private:
     std::uint32_t lowest = 0xffffffffu;
     std::uint32_t highest = 0;
 
-    int reject (const Record& record, const char* reason)
+    bool reject (const Record& record, const char* reason)
     {
         print ("Invalid hex record at line " + std::to_string (record.line) + ": " + reason);
-        return 1;
+        return false;
     }
 
     // The lowest and highest address any data byte went to (a record never runs past the top).
@@ -175,7 +175,7 @@ private:
 };
 } // namespace
 
-int parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, const HexConsoleSink& printToUse)
+bool parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, const HexConsoleSink& printToUse)
 {
     const HexConsoleSink print = [&printToUse] (const std::string& line)
     {
@@ -189,7 +189,7 @@ int parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, 
     if (size == 0)
     {
         print ("No data in hex file");
-        return 1;
+        return false;
     }
 
     const auto* p = text;
@@ -265,8 +265,8 @@ int parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, 
             ++p;
         }
 
-        if (reader.handle (record) != 0)
-            return 1;
+        if (!reader.handle (record))
+            return false;
 
         if (reader.endOfFileSeen)
             break;

@@ -10,14 +10,15 @@ namespace
 {
 constexpr int picStartDelayMs = 4000;
 
-bool isSmpsComponent (int component)
+bool isSmpsComponent (FirmwareComponent component)
 {
-    return component >= 2 && component <= 5;
+    return codeOf (component) >= codeOf (FirmwareComponent::PrimarySmpsApp) &&
+           codeOf (component) <= codeOf (FirmwareComponent::SecondarySmpsBootloader);
 }
 } // namespace
 
 HexUploadJob::HexUploadJob (ChainSession& sessionToUse, int deviceToUpdate, const juce::MemoryBlock& imageToSend,
-                            int componentToUpdate)
+                            FirmwareComponent componentToUpdate)
     : session (sessionToUse)
     , device (deviceToUpdate)
     , image (imageToSend)
@@ -29,7 +30,7 @@ HexUploadJob::~HexUploadJob() = default;
 
 void HexUploadJob::run (JobProgress& progress)
 {
-    session.uploadStatus = 0;
+    session.uploadStatus = UploadStatus::notStarted;
     progress.setProgress (0.0);
 
     const auto deviceText = juce::String (device);
@@ -43,7 +44,7 @@ void HexUploadJob::run (JobProgress& progress)
 
     HexImage hexImage;
 
-    if (parseHexImage (static_cast<const std::uint8_t*> (image.getData()), image.getSize(), hexImage, print) != 0)
+    if (!parseHexImage (static_cast<const std::uint8_t*> (image.getData()), image.getSize(), hexImage, print))
     {
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
         return fail();
@@ -60,20 +61,20 @@ void HexUploadJob::run (JobProgress& progress)
 
     auto& library = session.device();
     session.printToConsole ("Device " + deviceText + " Hex Upload Starting");
-    session.uploadStatus = 1;
+    session.uploadStatus = UploadStatus::starting;
 
-    if (library.uploadHexStart (session.handle, device, component) != 0)
+    if (library.uploadHexStart (session.handle, device, uploadTargetOf (component)) != 0)
     {
         session.printToConsole ("Device " + deviceText + " Hex Upload Failed To Start");
         return fail();
     }
 
-    session.uploadStatus = 2;
+    session.uploadStatus = UploadStatus::started;
     const auto smps = isSmpsComponent (component);
 
     if (smps)
     {
-        if (checkSmpsImage (hexImage, component, device, print) != 0)
+        if (!checkSmpsImage (hexImage, component, device, print))
         {
             session.printToConsole ("Device " + deviceText + " Hex file invalid");
             return fail();
@@ -91,7 +92,7 @@ void HexUploadJob::run (JobProgress& progress)
     sendHexChunks (hexImage, *range, smps,
                    [&] (const std::uint8_t* chunk, int length, double newProgress)
                    {
-                       if (library.uploadHexPart (session.handle, chunk, length, component) != 0)
+                       if (library.uploadHexPart (session.handle, chunk, length, uploadTargetOf (component)) != 0)
                        {
                            partFailed = true;
                            return false;
@@ -103,21 +104,21 @@ void HexUploadJob::run (JobProgress& progress)
 
     if (partFailed)
     {
-        session.uploadStatus = 3;
+        session.uploadStatus = UploadStatus::partFailed;
         return fail();
     }
 
     session.printToConsole ("Device " + deviceText + " Hex Upload End");
-    session.uploadStatus = 4;
+    session.uploadStatus = UploadStatus::ending;
 
-    if (library.uploadHexEnd (session.handle, component) != 0)
+    if (library.uploadHexEnd (session.handle, uploadTargetOf (component)) != 0)
     {
-        session.uploadStatus = 6;
+        session.uploadStatus = UploadStatus::endFailed;
         return fail();
     }
 
     session.printToConsole ("Device " + deviceText + " Blessing acknowledged");
-    session.uploadStatus = 5;
+    session.uploadStatus = UploadStatus::succeeded;
     session.printToConsole ("Uploading Hex file to device " + deviceText + " Finished");
     progress.setProgress (1.0);
 }

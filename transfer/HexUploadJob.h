@@ -2,14 +2,15 @@
 
 #include "core/Job.h"
 #include "device/ChainSession.h"
+#include "device/FirmwareComponent.h"
 
 /** Uploads one Intel HEX image to one processor (components 0 to 5) of one chain position.
-    Leaves its outcome in session.uploadStatus; only 5 means success. */
+    Leaves its outcome in session.uploadStatus; only UploadStatus::succeeded means success. */
 class HexUploadJob final : public Job
 {
 public:
     /** The image stays owned by the caller and must outlive the job. */
-    HexUploadJob (ChainSession& session, int device, const juce::MemoryBlock& image, int component);
+    HexUploadJob (ChainSession& session, int device, const juce::MemoryBlock& image, FirmwareComponent component);
     ~HexUploadJob() override;
 
     void run (JobProgress& progress) override;
@@ -19,5 +20,5 @@ private:
     ChainSession& session;
     const int device;
     const juce::MemoryBlock& image;
-    const int component;
+    const FirmwareComponent component;
 };

@@ -24,7 +24,7 @@ LdrUploadJob::~LdrUploadJob() = default;
 
 void LdrUploadJob::run (JobProgress& progress)
 {
-    session.uploadStatus = 0;
+    session.uploadStatus = UploadStatus::notStarted;
     progress.setProgress (0.0);
 
     const auto deviceText = juce::String (device);
@@ -44,7 +44,7 @@ void LdrUploadJob::run (JobProgress& progress)
     auto& library = session.device();
 
     session.printToConsole ("Device " + deviceText + " ZelvoAudio_UploadLDRStart");
-    session.uploadStatus = 1;
+    session.uploadStatus = UploadStatus::starting;
     auto started = library.uploadLdrStart (session.handle, device, length, startAddress) == 0;
 
     for (int retry = 0; !started && retry < startRetries; ++retry)
@@ -61,7 +61,7 @@ void LdrUploadJob::run (JobProgress& progress)
     }
 
     session.clock().waitMs (firstPartDelayMs);
-    session.uploadStatus = 2;
+    session.uploadStatus = UploadStatus::started;
 
     const auto scale = 1.0f / (float) length;
 
@@ -71,7 +71,7 @@ void LdrUploadJob::run (JobProgress& progress)
 
         if (library.uploadLdrPart (session.handle, data + offset, partLength) != 0)
         {
-            session.uploadStatus = 3;
+            session.uploadStatus = UploadStatus::partFailed;
             return fail();
         }
 
@@ -80,17 +80,17 @@ void LdrUploadJob::run (JobProgress& progress)
     }
 
     session.printToConsole ("Device " + deviceText + " ZelvoAudio_UploadLDREnd");
-    session.uploadStatus = 4;
+    session.uploadStatus = UploadStatus::ending;
     session.clock().waitMs (endDelayMs);
 
     if (library.uploadLdrEnd (session.handle) != 0)
     {
-        session.uploadStatus = 6;
+        session.uploadStatus = UploadStatus::endFailed;
         return fail();
     }
 
     session.printToConsole ("Device " + deviceText + " Blessing acknowledged");
-    session.uploadStatus = 5;
+    session.uploadStatus = UploadStatus::succeeded;
     session.printToConsole ("Device " + deviceText + " Updating Finished");
     progress.setProgress (1.0);
 }

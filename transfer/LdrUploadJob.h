@@ -5,7 +5,7 @@
 
 /** Uploads one LDR image (opaque bytes) to one chain position at a start address. Pads the
     caller's block with zero bytes to whole 64-byte blocks. Leaves its outcome in
-    session.uploadStatus; only 5 means success. */
+    session.uploadStatus; only UploadStatus::succeeded means success. */
 class LdrUploadJob final : public Job
 {
 public:

@@ -4,24 +4,24 @@ namespace
 {
 struct SmpsIdentity
 {
-    int component;
+    FirmwareComponent component;
     char processor;
     char role;
     const char* name;
 };
 
 constexpr SmpsIdentity identities[] = {
-    {2, 'P', 'A', "Primary SMPS App"},
-    {3, 'P', 'B', "Primary SMPS Bootloader"},
-    {4, 'S', 'A', "Secondary SMPS App"},
-    {5, 'S', 'B', "Secondary SMPS Bootloader"},
+    {FirmwareComponent::PrimarySmpsApp, 'P', 'A', "Primary SMPS App"},
+    {FirmwareComponent::PrimarySmpsBootloader, 'P', 'B', "Primary SMPS Bootloader"},
+    {FirmwareComponent::SecondarySmpsApp, 'S', 'A', "Secondary SMPS App"},
+    {FirmwareComponent::SecondarySmpsBootloader, 'S', 'B', "Secondary SMPS Bootloader"},
 };
 
 constexpr std::uint32_t identityAddress = 0x7ff8;
 constexpr std::uint32_t versionAddress = 0x7ffc;
 } // namespace
 
-int checkSmpsImage (HexImage& image, int component, int device, const HexConsoleSink& print)
+bool checkSmpsImage (HexImage& image, FirmwareComponent component, int device, const HexConsoleSink& print)
 {
     for (const auto& identity : identities)
     {
@@ -30,7 +30,7 @@ int checkSmpsImage (HexImage& image, int component, int device, const HexConsole
 
         if (image.byteAt (identityAddress) != (std::uint8_t) identity.processor ||
             image.byteAt (identityAddress + 1) != (std::uint8_t) identity.role)
-            return 1;
+            return false;
 
         const auto major = (int) image.byteAt (versionAddress);
         const auto minor = (int) image.byteAt (versionAddress + 1);
@@ -38,8 +38,8 @@ int checkSmpsImage (HexImage& image, int component, int device, const HexConsole
         if (print)
             print ("Device " + std::to_string (device) + " expecting to upload " + identity.name +
                    " version: " + std::to_string (major) + "." + std::to_string (minor));
-        return 0;
+        return true;
     }
 
-    return 1;
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "ui/DevicesModel.h"
 
 #include "device/DeviceProperty.h"
+#include "device/PropertyRead.h"
 #include "update/ChainStatus.h"
 #include "update/FirmwareCatalogue.h"
 
@@ -46,7 +47,8 @@ void DevicesModel::read()
         if (position != lastPosition)
         {
             juce::String ignored;
-            componentNames (position == 0 ? ControllerApp : PicApp, deviceModel, ignored);
+            componentNames (position == 0 ? FirmwareComponent::ControllerApp : FirmwareComponent::PicApp, deviceModel,
+                            ignored);
             addDevice (position, deviceModel);
             lastPosition = position;
         }
@@ -75,10 +77,10 @@ void DevicesModel::addDevice (int position, const juce::String& model)
     row.position = position;
     row.name = model;
 
-    if (library.getDeviceProperties (session.handle, position, SerialNumber, 0, &serial) == 0)
+    if (readProperty (library, session.handle, position, DeviceProperty::SerialNumber, 0, serial))
         row.serial = juce::String (serial);
 
-    if (library.getDeviceProperties (session.handle, position, DeviceId, 0, &word) == 0)
+    if (readProperty (library, session.handle, position, DeviceProperty::DeviceId, 0, word))
         row.deviceWord = "0x" + juce::String::toHexString (word).paddedLeft ('0', 2).toUpperCase();
 
     lines.push_back (row);

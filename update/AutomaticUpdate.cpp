@@ -37,7 +37,7 @@ public:
 
         auto block = step.image->copy();
 
-        if (updateComponent (session, step.position, block, step.image->brings, step.image->component, texts))
+        if (!updateComponent (session, step.position, block, step.image->brings, step.image->component, texts))
         {
             texts.failureText << step.failureLine;
             return StepResult::failed;

@@ -46,7 +46,7 @@ bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadou
         return false;
     }
 
-    const auto dspBoot = readCheckedComponentVersion (session, position, DspBootloader, texts);
+    const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, texts);
 
     if (!dspBoot.has_value())
         return false;
@@ -99,7 +99,7 @@ bool followLoudspeaker (ChainSession& session, int position, UpdateTexts& texts,
                          texts) == StepResult::failed)
         return false;
 
-    if (deviceTypeOf (readout.deviceId) != LoudspeakerWithLmx)
+    if (deviceTypeOf (readout.deviceId) != DeviceType::LoudspeakerWithLmx)
         return true;
 
     // The bass module has no validity flag of its own; an invalid DSP image forces it too.

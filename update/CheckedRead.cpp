@@ -1,5 +1,6 @@
 #include "update/CheckedRead.h"
 
+#include "device/PropertyRead.h"
 #include "update/FirmwareCatalogue.h"
 
 juce::String deviceNameAt (int position)
@@ -7,79 +8,82 @@ juce::String deviceNameAt (int position)
     return position == 0 ? juce::String ("Zelvo Deck") : "Speaker " + juce::String (position);
 }
 
-juce::String propertyNameOf (int property)
+juce::String propertyNameOf (DeviceProperty property)
 {
     switch (property)
     {
-        case DeviceId:
+        case DeviceProperty::DeviceId:
             return "DeviceId";
-        case PlatformVersion:
+        case DeviceProperty::PlatformVersion:
             return "PlatformVersion";
-        case AppVersion:
+        case DeviceProperty::AppVersion:
             return "AppVersion";
-        case PicBootloaderVersion:
+        case DeviceProperty::PicBootloaderVersion:
             return "PicBootloaderVersion";
-        case DspAppVersion:
+        case DeviceProperty::DspAppVersion:
             return "DspAppVersion";
-        case DspBootloaderVersion:
+        case DeviceProperty::DspBootloaderVersion:
             return "DspBootloaderVersion";
-        case SerialNumber:
+        case DeviceProperty::SerialNumber:
             return "SerialNumber";
-        case PowerStatus:
+        case DeviceProperty::PowerStatus:
             return "PowerStatus";
-        case LmxAppVersion:
+        case DeviceProperty::LmxAppVersion:
             return "LmxAppVersion";
-        case Issues:
+        case DeviceProperty::Issues:
             return "Issues";
-        case PrimarySmpsAppVersion:
+        case DeviceProperty::PrimarySmpsAppVersion:
             return "PrimarySmpsAppVersion";
-        case PrimarySmpsBootloaderVersion:
+        case DeviceProperty::PrimarySmpsBootloaderVersion:
             return "PrimarySmpsBootloaderVersion";
-        case SecondarySmpsVersion:
+        case DeviceProperty::SecondarySmpsVersion:
             return "SecondarySmpsVersion";
         default:
-            return "property " + juce::String (property);
+            return "property " + juce::String (codeOf (property));
     }
 }
 
-namespace
+bool readVersionPair (DeviceLibrary& library, InterfaceHandle handle, int position, DeviceProperty property,
+                      FirmwareVersion& version, AfterFailedMajor afterFailedMajor)
 {
-bool readInto (ChainSession& session, int position, int property, int subIndex, int& value)
-{
-    return session.device().getDeviceProperties (session.handle, position, property, subIndex, &value) == 0;
-}
-} // namespace
+    const bool majorRead = readProperty (library, handle, position, property, 0, version.major);
 
-std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int position, int property)
+    if (!majorRead && afterFailedMajor == AfterFailedMajor::stop)
+        return false;
+
+    const bool minorRead = readProperty (library, handle, position, property, 1, version.minor);
+    return majorRead && minorRead;
+}
+
+std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int position, DeviceProperty property)
 {
     FirmwareVersion version;
 
-    if (!readInto (session, position, property, 0, version.major) ||
-        !readInto (session, position, property, 1, version.minor))
+    if (!readVersionPair (session.device(), session.handle, position, property, version, AfterFailedMajor::stop))
         return std::nullopt;
 
     return version;
 }
 
-void reportFailedRead (ChainSession& session, int position, int property, UpdateTexts& texts)
+void reportFailedRead (ChainSession& session, int position, DeviceProperty property, UpdateTexts& texts)
 {
     const auto line = "Failed to read " + propertyNameOf (property) + " from " + deviceNameAt (position);
     session.printToConsole (line);
     texts.failureText << line << "\n";
 }
 
-std::optional<int> readCheckedValue (ChainSession& session, int position, int property, UpdateTexts& texts)
+std::optional<int> readCheckedValue (ChainSession& session, int position, DeviceProperty property, UpdateTexts& texts)
 {
     int value = 0;
 
-    if (readInto (session, position, property, 0, value))
+    if (readProperty (session.device(), session.handle, position, property, 0, value))
         return value;
 
     reportFailedRead (session, position, property, texts);
     return std::nullopt;
 }
 
-std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position, int property,
+std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position, DeviceProperty property,
                                                    UpdateTexts& texts)
 {
     const auto version = tryReadVersion (session, position, property);
@@ -90,8 +94,8 @@ std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int po
     return version;
 }
 
-std::optional<FirmwareVersion> readCheckedComponentVersion (ChainSession& session, int position, int component,
-                                                            UpdateTexts& texts)
+std::optional<FirmwareVersion> readCheckedComponentVersion (ChainSession& session, int position,
+                                                            FirmwareComponent component, UpdateTexts& texts)
 {
-    return readCheckedVersion (session, position, (int) versionPropertyOf (component), texts);
+    return readCheckedVersion (session, position, versionPropertyOf (component), texts);
 }

@@ -2,6 +2,7 @@
 
 #include "device/ChainSession.h"
 #include "device/DeviceProperty.h"
+#include "device/FirmwareComponent.h"
 #include "update/FirmwareVersion.h"
 #include "update/UpdateTexts.h"
 
@@ -11,24 +12,41 @@
 juce::String deviceNameAt (int position);
 
 /** The property's name as the library's table gives it, e.g. "DspAppVersion". */
-juce::String propertyNameOf (int property);
+juce::String propertyNameOf (DeviceProperty property);
 
-/** Both halves of a version, or nothing when either library call fails. Records nothing:
-    for the boot waits, where a failed read only means the processor is not up yet. */
-std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int position, int property);
+/** What a version read does when its first half, the major, is not answered. */
+enum class AfterFailedMajor
+{
+    stop,     ///< the minor is not asked for: the version counts as unread
+    readMinor ///< the minor is asked for anyway, by reads whose results nobody examines
+};
+
+/** The one read of a version's two halves: sub-index 0 into version.major, then sub-index 1
+    into version.minor. True when the library answered both; a half it does not answer keeps
+    what it held. */
+[[nodiscard]] bool readVersionPair (DeviceLibrary& library, InterfaceHandle handle, int position,
+                                    DeviceProperty property, FirmwareVersion& version,
+                                    AfterFailedMajor afterFailedMajor);
+
+/** Both halves of a version, or nothing when either library call fails (the minor is not
+    asked for after a failed major). Records nothing: for the boot waits, where a failed read
+    only means the processor is not up yet. */
+[[nodiscard]] std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int position,
+                                                             DeviceProperty property);
 
 /** Records a read that failed where its value decides what the tool does: prints
     "Failed to read {property} from {device}" and adds the line to failureText. */
-void reportFailedRead (ChainSession& session, int position, int property, UpdateTexts& texts);
+void reportFailedRead (ChainSession& session, int position, DeviceProperty property, UpdateTexts& texts);
 
 /** One value whose result decides what is flashed, skipped or reported; nothing (with the
     failed read recorded) when the library call fails. */
-std::optional<int> readCheckedValue (ChainSession& session, int position, int property, UpdateTexts& texts);
-
-/** A version read as readCheckedValue reads one value. */
-std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position, int property,
+[[nodiscard]] std::optional<int> readCheckedValue (ChainSession& session, int position, DeviceProperty property,
                                                    UpdateTexts& texts);
 
+/** A version read as readCheckedValue reads one value. */
+[[nodiscard]] std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position,
+                                                                 DeviceProperty property, UpdateTexts& texts);
+
 /** A component's version from its version property, read as readCheckedValue reads one value. */
-std::optional<FirmwareVersion> readCheckedComponentVersion (ChainSession& session, int position, int component,
-                                                            UpdateTexts& texts);
+[[nodiscard]] std::optional<FirmwareVersion>
+readCheckedComponentVersion (ChainSession& session, int position, FirmwareComponent component, UpdateTexts& texts);

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr juce::uint8 uploadSucceeded = 5;
 constexpr int rebootSeconds = 10;
 constexpr int unpluggedRebootWaitMs = 4000;
 constexpr int rediscoveryWaitMs = 1000;
@@ -36,7 +35,8 @@ bool controllerNeedsManualRestart (FirmwareVersion before) noexcept
 
 // Only a component whose version property is its own decides anything by its version; the
 // others (the secondary SMPS pair, the DSP filters) are read as they always were.
-std::optional<FirmwareVersion> readVersionOf (ChainSession& session, int position, int component, UpdateTexts& texts)
+std::optional<FirmwareVersion> readVersionOf (ChainSession& session, int position, FirmwareComponent component,
+                                              UpdateTexts& texts)
 {
     if (!readBackVerifies (component))
         return readComponentVersion (session, position, component);
@@ -44,10 +44,14 @@ std::optional<FirmwareVersion> readVersionOf (ChainSession& session, int positio
     return readCheckedComponentVersion (session, position, component, texts);
 }
 
-bool dspMayStillBoot (int component, FirmwareVersion after) noexcept
+bool isDspComponent (FirmwareComponent component) noexcept
 {
-    return (component == DspBootloader || component == DspApp) &&
-           (after.major == 0 || after.major == 13 || after.major == 14);
+    return component == FirmwareComponent::DspBootloader || component == FirmwareComponent::DspApp;
+}
+
+bool dspMayStillBoot (FirmwareVersion after) noexcept
+{
+    return after.major == 0 || after.major == 13 || after.major == 14;
 }
 } // namespace
 
@@ -74,7 +78,7 @@ void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int positio
                           const juce::String& part)
 {
     const auto line = model + juce::String (position) + " " + part + " update failed during upload with code [" +
-                      juce::String ((int) session.uploadStatus.load()) + "]. Aborting.";
+                      juce::String (codeOf (session.uploadStatus.load())) + "]. Aborting.";
     session.printToConsole (line);
     texts.failureText << line << "\n";
 }
@@ -86,23 +90,25 @@ void waitForReboot (ChainSession& session, const juce::String& model)
     session.seams.jobs.runJob ("Waiting for " + model + " reboot", wait);
 }
 
-std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image, int component)
+std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image,
+                                    FirmwareComponent component)
 {
-    return std::make_unique<HexUploadJob> (session, position, image, uploadTargetOf (component));
+    return std::make_unique<HexUploadJob> (session, position, image, component);
 }
 
 namespace
 {
-bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target, int component,
-              UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after)
+// True when the step ran to the readout; false at the first failure, whose line is in failureText.
+bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
+              FirmwareComponent component, UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after)
 {
     if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
-        return true;
+        return false;
 
     const auto current = readVersionOf (session, position, component, texts);
 
     if (!current.has_value())
-        return true;
+        return false;
 
     before = *current;
 
@@ -111,7 +117,7 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     const auto stepText = announceStep (session, position, model, part, target);
 
     // A worker that never got to run must not leave the previous upload's success behind.
-    session.uploadStatus = 0;
+    session.uploadStatus = UploadStatus::notStarted;
 
     if (isHexComponent (component))
     {
@@ -127,16 +133,16 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     else
     {
         texts.failureText << "Unknown target ID\n";
-        return true;
+        return false;
     }
 
-    if (session.uploadStatus.load() != uploadSucceeded)
+    if (session.uploadStatus.load() != UploadStatus::succeeded)
     {
         reportUploadFailure (session, texts, position, model, part);
-        return true;
+        return false;
     }
 
-    if (component == ControllerApp && controllerNeedsManualRestart (before))
+    if (component == FirmwareComponent::ControllerApp && controllerNeedsManualRestart (before))
     {
         session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
                                            "Your Zelvo Deck needs to reboot.\nPlease disconnect all cables from the "
@@ -146,33 +152,33 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
 
     waitForReboot (session, model);
 
-    if (component == ControllerApp)
+    if (component == FirmwareComponent::ControllerApp)
     {
         session.detectDevices();
         session.pause (rediscoveryWaitMs, "Searching for devices");
     }
 
     if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
-        return true;
+        return false;
 
     // A DSP that is still booting may not answer yet: that read counts as booting, its retry is checked.
-    const bool dsp = component == DspBootloader || component == DspApp;
-    auto readBack = dsp ? tryReadVersion (session, position, (int) versionPropertyOf (component))
+    const bool dsp = isDspComponent (component);
+    auto readBack = dsp ? tryReadVersion (session, position, versionPropertyOf (component))
                         : readVersionOf (session, position, component, texts);
 
-    if (dsp && (!readBack.has_value() || dspMayStillBoot (component, *readBack)))
+    if (dsp && (!readBack.has_value() || dspMayStillBoot (*readBack)))
     {
         session.printToConsole ("Speaker " + juce::String (position) + " DSP was still booting, trying again");
         session.clock().waitMs (dspRetryWaitMs);
 
         if (!refresh (session, texts))
-            return true;
+            return false;
 
         readBack = readVersionOf (session, position, component, texts);
     }
 
     if (!readBack.has_value())
-        return true;
+        return false;
 
     after = *readBack;
     reportNewVersion (session, texts, position, model, part, target, before, after);
@@ -180,23 +186,23 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     if (after != target && readBackVerifies (component))
         texts.verdictMismatch = true;
 
-    return false;
+    return true;
 }
 } // namespace
 
 bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
-                      int component, UpdateTexts& texts)
+                      FirmwareComponent component, UpdateTexts& texts)
 {
     FirmwareVersion before, after;
-    const bool failed = runStep (session, position, image, target, component, texts, before, after);
+    const bool ranToReadout = runStep (session, position, image, target, component, texts, before, after);
 
     if (auto* observer = session.updateObserver)
     {
-        if (failed)
-            observer->componentFailed (position, component, before, target);
-        else
+        if (ranToReadout)
             observer->componentUpdated (position, component, before, after, target);
+        else
+            observer->componentFailed (position, component, before, target);
     }
 
-    return failed;
+    return ranToReadout;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Job.h"
 #include "device/ChainSession.h"
+#include "device/FirmwareComponent.h"
 #include "update/FirmwareVersion.h"
 #include "update/UpdateTexts.h"
 
@@ -9,13 +10,13 @@
 
 /** Switches the speakers on before a loudspeaker position is read or written (the controller
     needs nothing); false, with "Failed to power up" printed and in failureText, when that fails. */
-bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts);
+[[nodiscard]] bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts);
 
 /** Brings one component of one chain position to the given image: power-up, announce, upload,
-    reboot wait, read back, verdict. True when the step failed (its line is in failureText);
-    false when it ran to the readout, whatever the verdict. The image may be padded in place. */
-bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
-                      int component, UpdateTexts& texts);
+    reboot wait, read back, verdict. True when the step ran to the readout, whatever the
+    verdict; false when it failed (its line is in failureText). The image may be padded in place. */
+[[nodiscard]] bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image,
+                                    FirmwareVersion target, FirmwareComponent component, UpdateTexts& texts);
 
 /** Prints the step's announcement and returns it: it is also the upload window's title. */
 juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
@@ -29,4 +30,5 @@ void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int positio
 void waitForReboot (ChainSession& session, const juce::String& model);
 
 /** The HEX upload job for one position and component; the image must outlive the job. */
-std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image, int component);
+std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image,
+                                    FirmwareComponent component);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/FirmwareComponent.h"
 #include "update/FirmwareVersion.h"
 
 #include <ZelvoFirmwareImages.h>
@@ -10,7 +11,7 @@
 struct EmbeddedImage
 {
     const char* name;
-    int component;
+    FirmwareComponent component;
     const unsigned char* data;
     size_t size;
     FirmwareVersion brings;

@@ -1,5 +1,7 @@
 #include "update/FirmwareCatalogue.h"
 
+#include "update/CheckedRead.h"
+
 #include <array>
 
 namespace
@@ -13,63 +15,78 @@ struct CatalogueEntry
 
 // Components 4 and 5 share property 13: the device keeps one version for the secondary SMPS.
 constexpr std::array<CatalogueEntry, 10> catalogue{{
-    {"Zelvo Sola", "PIC app", AppVersion},
-    {"Zelvo LMX", "PIC app", LmxAppVersion},
-    {"Zelvo Sola", "Primary SMPS app", PrimarySmpsAppVersion},
-    {"Zelvo Sola", "Primary SMPS bootloader", PrimarySmpsBootloaderVersion},
-    {"Zelvo Sola", "Secondary SMPS app", SecondarySmpsVersion},
-    {"Zelvo Sola", "Secondary SMPS bootloader", SecondarySmpsVersion},
-    {"Zelvo Sola", "DSP Bootloader", DspBootloaderVersion},
-    {"Zelvo Sola", "DSP Application", DspAppVersion},
-    {"Zelvo Sola", "DSP Filters", DeviceId},
-    {"Zelvo Deck", "Main Application", AppVersion},
+    {"Zelvo Sola", "PIC app", DeviceProperty::AppVersion},
+    {"Zelvo LMX", "PIC app", DeviceProperty::LmxAppVersion},
+    {"Zelvo Sola", "Primary SMPS app", DeviceProperty::PrimarySmpsAppVersion},
+    {"Zelvo Sola", "Primary SMPS bootloader", DeviceProperty::PrimarySmpsBootloaderVersion},
+    {"Zelvo Sola", "Secondary SMPS app", DeviceProperty::SecondarySmpsVersion},
+    {"Zelvo Sola", "Secondary SMPS bootloader", DeviceProperty::SecondarySmpsVersion},
+    {"Zelvo Sola", "DSP Bootloader", DeviceProperty::DspBootloaderVersion},
+    {"Zelvo Sola", "DSP Application", DeviceProperty::DspAppVersion},
+    {"Zelvo Sola", "DSP Filters", DeviceProperty::DeviceId},
+    {"Zelvo Deck", "Main Application", DeviceProperty::AppVersion},
 }};
 
-bool isKnown (int component) noexcept
+// A component is a number on the way in (a file's kind, a test's table): one outside the
+// catalogue is possible and has no entry.
+bool isKnown (FirmwareComponent component) noexcept
 {
-    return component >= 0 && component < (int) catalogue.size();
+    return codeOf (component) >= 0 && codeOf (component) < (int) catalogue.size();
+}
+
+const CatalogueEntry& entryOf (FirmwareComponent component) noexcept
+{
+    return catalogue[(size_t) codeOf (component)];
 }
 } // namespace
 
-void componentNames (int component, juce::String& model, juce::String& part)
+void componentNames (FirmwareComponent component, juce::String& model, juce::String& part)
 {
     if (!isKnown (component))
         return;
 
-    model = catalogue[(size_t) component].model;
-    part = catalogue[(size_t) component].part;
+    model = entryOf (component).model;
+    part = entryOf (component).part;
 }
 
-DeviceProperty versionPropertyOf (int component) noexcept
+DeviceProperty versionPropertyOf (FirmwareComponent component) noexcept
 {
-    return isKnown (component) ? catalogue[(size_t) component].versionProperty : DeviceId;
+    return isKnown (component) ? entryOf (component).versionProperty : DeviceProperty::DeviceId;
 }
 
-bool readBackVerifies (int component) noexcept
+bool readBackVerifies (FirmwareComponent component) noexcept
 {
-    return isKnown (component) && component != SecondarySmpsApp && component != SecondarySmpsBootloader &&
-           component != DspFilters;
+    return isKnown (component) && component != FirmwareComponent::SecondarySmpsApp &&
+           component != FirmwareComponent::SecondarySmpsBootloader && component != FirmwareComponent::DspFilters;
 }
 
-bool isHexComponent (int component) noexcept
+bool isHexComponent (FirmwareComponent component) noexcept
 {
-    return component >= PicApp && component <= SecondarySmpsBootloader;
+    return codeOf (component) >= codeOf (FirmwareComponent::PicApp) &&
+           codeOf (component) <= codeOf (FirmwareComponent::SecondarySmpsBootloader);
 }
 
-std::optional<int> ldrStartAddressOf (int component) noexcept
+std::optional<int> ldrStartAddressOf (FirmwareComponent component) noexcept
 {
     switch (component)
     {
-        case DspBootloader:
+        case FirmwareComponent::DspBootloader:
             return 0x0;
-        case DspApp:
-        case ControllerApp:
+        case FirmwareComponent::DspApp:
+        case FirmwareComponent::ControllerApp:
             return 0x10000;
-        case DspFilters:
+        case FirmwareComponent::DspFilters:
             return 0x20000;
-        default:
-            return std::nullopt;
+        case FirmwareComponent::PicApp:
+        case FirmwareComponent::LmxApp:
+        case FirmwareComponent::PrimarySmpsApp:
+        case FirmwareComponent::PrimarySmpsBootloader:
+        case FirmwareComponent::SecondarySmpsApp:
+        case FirmwareComponent::SecondarySmpsBootloader:
+            return std::nullopt; // HEX images name a target, not an address
     }
+
+    return std::nullopt; // a number outside the catalogue
 }
 
 FirmwareLine firmwareLineOf (FirmwareVersion platform) noexcept
@@ -83,11 +100,11 @@ FirmwareLine firmwareLineOf (FirmwareVersion platform) noexcept
     return FirmwareLine::incompatible;
 }
 
-FirmwareVersion readComponentVersion (ChainSession& session, int position, int component)
+FirmwareVersion readComponentVersion (ChainSession& session, int position, FirmwareComponent component)
 {
-    const auto property = (int) versionPropertyOf (component);
+    // The results are not examined: a half the library does not answer stays 0.
     FirmwareVersion version;
-    session.device().getDeviceProperties (session.handle, position, property, 0, &version.major);
-    session.device().getDeviceProperties (session.handle, position, property, 1, &version.minor);
+    (void) readVersionPair (session.device(), session.handle, position, versionPropertyOf (component), version,
+                            AfterFailedMajor::readMinor);
     return version;
 }

@@ -15,21 +15,21 @@ namespace
 struct SpeakerFileKind
 {
     const char* extension;
-    int component;
+    FirmwareComponent component;
     const char* failureLine;
 };
 
 // Tested in this order; the first match wins.
 constexpr std::array<SpeakerFileKind, 9> speakerFileKinds{{
-    {".pic", PicApp, "Failed to upload Zelvo Sola firmware\n"},
-    {".lmx", LmxApp, "Failed to upload Zelvo LMX firmware\n"},
-    {".dsp", DspApp, "Failed to upload DSP firmware\n"},
-    {".smpspribl", PrimarySmpsApp, "Failed to upload SMPS Primary firmware\n"},
-    {".smpsprilb", PrimarySmpsBootloader, "Failed to upload SMPS Primary bootloader firmware\n"},
-    {".smpssecbl", SecondarySmpsApp, "Failed to upload SMPS Secondary firmware\n"},
-    {".smpsseclb", SecondarySmpsBootloader, "Failed to upload SMPS Secondary bootloader firmware\n"},
-    {".flt", DspFilters, "Failed to upload DSP filters\n"},
-    {".dspbl", DspBootloader, "Failed to upload DSP bootloader\n"},
+    {".pic", FirmwareComponent::PicApp, "Failed to upload Zelvo Sola firmware\n"},
+    {".lmx", FirmwareComponent::LmxApp, "Failed to upload Zelvo LMX firmware\n"},
+    {".dsp", FirmwareComponent::DspApp, "Failed to upload DSP firmware\n"},
+    {".smpspribl", FirmwareComponent::PrimarySmpsApp, "Failed to upload SMPS Primary firmware\n"},
+    {".smpsprilb", FirmwareComponent::PrimarySmpsBootloader, "Failed to upload SMPS Primary bootloader firmware\n"},
+    {".smpssecbl", FirmwareComponent::SecondarySmpsApp, "Failed to upload SMPS Secondary firmware\n"},
+    {".smpsseclb", FirmwareComponent::SecondarySmpsBootloader, "Failed to upload SMPS Secondary bootloader firmware\n"},
+    {".flt", FirmwareComponent::DspFilters, "Failed to upload DSP filters\n"},
+    {".dspbl", FirmwareComponent::DspBootloader, "Failed to upload DSP bootloader\n"},
 }};
 
 bool readWholeFile (const juce::File& file, juce::MemoryBlock& block)
@@ -53,7 +53,7 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
     }
 
     // The platform picks the firmware line: a failed read must not pass for line 1.
-    const auto platform = readCheckedVersion (session, 0, PlatformVersion, texts);
+    const auto platform = readCheckedVersion (session, 0, DeviceProperty::PlatformVersion, texts);
 
     if (!platform.has_value())
         return UpdateOutcome::failed;
@@ -70,7 +70,7 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
         return UpdateOutcome::failed;
     }
 
-    if (updateComponent (session, 0, block, target, ControllerApp, texts))
+    if (!updateComponent (session, 0, block, target, FirmwareComponent::ControllerApp, texts))
     {
         texts.failureText << "Failed to upload Zelvo Deck firmware\n";
         return UpdateOutcome::failed;
@@ -87,7 +87,7 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce
         if (!hasExtension (file, kind.extension))
             continue;
 
-        if (updateComponent (session, position, block, target, kind.component, texts))
+        if (!updateComponent (session, position, block, target, kind.component, texts))
         {
             texts.failureText << kind.failureLine;
             return UpdateOutcome::failed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/FirmwareComponent.h"
 #include "update/VersionReadout.h"
 
 /** Told what an update or a status check found and did, device by device; the command line's
@@ -13,19 +14,19 @@ public:
     virtual void loudspeakerRead (int /*position*/, const LoudspeakerReadout&) {}
 
     /** A component that needs no update: current is at or above target. */
-    virtual void componentKept (int /*position*/, int /*component*/, FirmwareVersion /*current*/,
+    virtual void componentKept (int /*position*/, FirmwareComponent /*component*/, FirmwareVersion /*current*/,
                                 FirmwareVersion /*target*/)
     {
     }
 
     /** A component whose upload ran to the readout; verified when after equals target. */
-    virtual void componentUpdated (int /*position*/, int /*component*/, FirmwareVersion /*before*/,
+    virtual void componentUpdated (int /*position*/, FirmwareComponent /*component*/, FirmwareVersion /*before*/,
                                    FirmwareVersion /*after*/, FirmwareVersion /*target*/)
     {
     }
 
     /** A component whose update step failed. */
-    virtual void componentFailed (int /*position*/, int /*component*/, FirmwareVersion /*before*/,
+    virtual void componentFailed (int /*position*/, FirmwareComponent /*component*/, FirmwareVersion /*before*/,
                                   FirmwareVersion /*target*/)
     {
     }

@@ -33,8 +33,9 @@ ComponentDecision decide (const EmbeddedImage& image, FirmwareVersion current, b
 
 ComponentDecision decideController (const ControllerReadout& readout, const EmbeddedImage& image)
 {
-    return decide (image, readout.app, readout.deviceId != Controller,
-                   "device ID " + juce::String (readout.deviceId) + " is not " + juce::String ((int) Controller));
+    constexpr auto controller = codeOf (DeviceType::Controller);
+    return decide (image, readout.app, readout.deviceId != controller,
+                   "device ID " + juce::String (readout.deviceId) + " is not " + juce::String (controller));
 }
 
 ComponentDecision decidePicApp (const LoudspeakerReadout& readout)

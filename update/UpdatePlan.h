@@ -6,7 +6,7 @@
 /** Whether the built-in image is applied to one component, and why. */
 struct ComponentDecision
 {
-    int component = 0;
+    FirmwareComponent component = FirmwareComponent::PicApp;
     FirmwareVersion current;
     FirmwareVersion target;
     bool update = false;

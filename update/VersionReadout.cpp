@@ -1,10 +1,9 @@
 #include "update/VersionReadout.h"
 
-#include "update/UpdateObserver.h"
-
-#include "update/CheckedRead.h"
-
 #include "device/DeviceProperty.h"
+#include "device/PropertyRead.h"
+#include "update/CheckedRead.h"
+#include "update/UpdateObserver.h"
 
 namespace
 {
@@ -12,14 +11,14 @@ constexpr int bootWaitMs = 1000;
 constexpr int bootAttempts = 10;
 
 // Shown only: a failed read leaves the value at 0, as it always has.
-int readShownValue (ChainSession& session, int position, int property)
+int readShownValue (ChainSession& session, int position, DeviceProperty property)
 {
     int value = 0;
-    session.device().getDeviceProperties (session.handle, position, property, 0, &value);
+    (void) readProperty (session.device(), session.handle, position, property, 0, value);
     return value;
 }
 
-FirmwareVersion readShownVersion (ChainSession& session, int position, int property)
+FirmwareVersion readShownVersion (ChainSession& session, int position, DeviceProperty property)
 {
     return tryReadVersion (session, position, property).value_or (FirmwareVersion{});
 }
@@ -47,7 +46,7 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     if (!refresh (session, texts))
         return ReadoutResult::failed;
 
-    const auto deviceId = readCheckedValue (session, controller, DeviceId, texts);
+    const auto deviceId = readCheckedValue (session, controller, DeviceProperty::DeviceId, texts);
 
     if (!deviceId.has_value())
         return ReadoutResult::failed;
@@ -61,7 +60,7 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     }
 
     // A read that fails while the controller boots counts as "not up yet", like 0.0.
-    auto app = tryReadVersion (session, controller, AppVersion);
+    auto app = tryReadVersion (session, controller, DeviceProperty::AppVersion);
 
     for (int attempt = 1; app.value_or (FirmwareVersion{}) == FirmwareVersion{} && attempt < bootAttempts; ++attempt)
     {
@@ -70,21 +69,21 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
         if (!refresh (session, texts))
             return ReadoutResult::failed;
 
-        app = tryReadVersion (session, controller, AppVersion);
+        app = tryReadVersion (session, controller, DeviceProperty::AppVersion);
         session.printToConsole (
             "Zelvo Deck Still booting, Version code: " + juce::String (app.value_or (FirmwareVersion{}).major) +
             " Attempt " + juce::String (attempt) + "/10");
     }
 
     // The version decides what is flashed: after the wait it must really have been read.
-    if (!app.has_value() && !(app = readCheckedVersion (session, controller, AppVersion, texts)))
+    if (!app.has_value() && !(app = readCheckedVersion (session, controller, DeviceProperty::AppVersion, texts)))
         return ReadoutResult::failed;
 
     readout.app = *app;
     session.printToConsole ("Zelvo Deck deviceID: " + juce::String (readout.deviceId));
     session.printToConsole ("Zelvo Deck Application Code " + readout.app.toText());
 
-    const auto platform = readCheckedVersion (session, controller, PlatformVersion, texts);
+    const auto platform = readCheckedVersion (session, controller, DeviceProperty::PlatformVersion, texts);
 
     if (!platform.has_value())
         return ReadoutResult::failed;
@@ -105,7 +104,7 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
     if (!refresh (session, texts))
         return ReadoutResult::failed;
 
-    const auto deviceId = readCheckedValue (session, position, DeviceId, texts);
+    const auto deviceId = readCheckedValue (session, position, DeviceProperty::DeviceId, texts);
 
     if (!deviceId.has_value())
         return ReadoutResult::failed;
@@ -113,10 +112,10 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
     readout.deviceId = *deviceId;
     const auto type = deviceTypeOf (readout.deviceId);
 
-    if (type != Loudspeaker && type != LoudspeakerWithLmx)
+    if (!isLoudspeaker (type))
         return ReadoutResult::skipped;
 
-    auto dspApp = tryReadVersion (session, position, DspAppVersion);
+    auto dspApp = tryReadVersion (session, position, DeviceProperty::DspAppVersion);
 
     // A device without a valid DSP image never finishes booting it: waiting would only lose time.
     // While it boots, a read that fails counts as "not up yet", like 0.x.
@@ -129,33 +128,33 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
             if (!refresh (session, texts))
                 return ReadoutResult::failed;
 
-            dspApp = tryReadVersion (session, position, DspAppVersion);
+            dspApp = tryReadVersion (session, position, DeviceProperty::DspAppVersion);
             const auto shown = dspApp.value_or (FirmwareVersion{});
             session.printToConsole ("DSP Still booting, Version code: " + juce::String (shown.major) + "." +
                                     juce::String (shown.minor) + " Attempt " + juce::String (attempt) + "/10");
         }
     }
 
-    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, DspAppVersion, texts)))
+    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, DeviceProperty::DspAppVersion, texts)))
         return ReadoutResult::failed;
 
     readout.dspApp = *dspApp;
-    readout.serial = readShownValue (session, position, SerialNumber);
+    readout.serial = readShownValue (session, position, DeviceProperty::SerialNumber);
 
-    const auto dspBoot = readCheckedVersion (session, position, DspBootloaderVersion, texts);
+    const auto dspBoot = readCheckedVersion (session, position, DeviceProperty::DspBootloaderVersion, texts);
 
     if (!dspBoot.has_value())
         return ReadoutResult::failed;
 
     readout.dspBoot = *dspBoot;
 
-    const auto picApp = readCheckedVersion (session, position, AppVersion, texts);
+    const auto picApp = readCheckedVersion (session, position, DeviceProperty::AppVersion, texts);
 
     if (!picApp.has_value())
         return ReadoutResult::failed;
 
     readout.picApp = *picApp;
-    readout.picBoot = readShownVersion (session, position, PicBootloaderVersion);
+    readout.picBoot = readShownVersion (session, position, DeviceProperty::PicBootloaderVersion);
 
     const auto speaker = "Speaker " + juce::String (position);
     session.printToConsole (speaker + " DeviceID " + juce::String (readout.deviceId));
@@ -165,9 +164,9 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
     session.printToConsole (speaker + " DSP BootLoaderCode " + readout.dspBoot.toText());
     session.printToConsole (speaker + " Serial " + juce::String (readout.serial));
 
-    if (type == LoudspeakerWithLmx)
+    if (type == DeviceType::LoudspeakerWithLmx)
     {
-        const auto lmxApp = readCheckedVersion (session, position, LmxAppVersion, texts);
+        const auto lmxApp = readCheckedVersion (session, position, DeviceProperty::LmxAppVersion, texts);
 
         if (!lmxApp.has_value())
             return ReadoutResult::failed;

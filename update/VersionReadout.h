@@ -33,12 +33,13 @@ struct LoudspeakerReadout
 };
 
 /** Reads position 0, waiting up to 9 s while its application still reads 0.0. */
-ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts, ControllerReadout& readout);
+[[nodiscard]] ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
+                                                    ControllerReadout& readout);
 
 /** Reads one loudspeaker position, waiting up to 9 s while its DSP still boots (unless the
     device flags its DSP image as invalid). Skipped for a position of any other type. */
-ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, UpdateTexts& texts,
-                                       LoudspeakerReadout& readout);
+[[nodiscard]] ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, UpdateTexts& texts,
+                                                     LoudspeakerReadout& readout);
 
 /** Records a part that needs no update: up to date, or newer than the target. */
 void reportCurrentVersion (ChainSession& session, const juce::String& deviceLabel, const juce::String& partLabel,

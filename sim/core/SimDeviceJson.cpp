@@ -6,15 +6,15 @@
 const std::vector<SimDeviceJson::VersionKey>& SimDeviceJson::versionKeys()
 {
     static const std::vector<VersionKey> keys{
-        {"platformVersion", PlatformVersion},
-        {"appVersion", AppVersion},
-        {"picBootloaderVersion", PicBootloaderVersion},
-        {"dspAppVersion", DspAppVersion},
-        {"dspBootloaderVersion", DspBootloaderVersion},
-        {"lmxAppVersion", LmxAppVersion},
-        {"primarySmpsAppVersion", PrimarySmpsAppVersion},
-        {"primarySmpsBootloaderVersion", PrimarySmpsBootloaderVersion},
-        {"secondarySmpsVersion", SecondarySmpsVersion},
+        {"platformVersion", codeOf (DeviceProperty::PlatformVersion)},
+        {"appVersion", codeOf (DeviceProperty::AppVersion)},
+        {"picBootloaderVersion", codeOf (DeviceProperty::PicBootloaderVersion)},
+        {"dspAppVersion", codeOf (DeviceProperty::DspAppVersion)},
+        {"dspBootloaderVersion", codeOf (DeviceProperty::DspBootloaderVersion)},
+        {"lmxAppVersion", codeOf (DeviceProperty::LmxAppVersion)},
+        {"primarySmpsAppVersion", codeOf (DeviceProperty::PrimarySmpsAppVersion)},
+        {"primarySmpsBootloaderVersion", codeOf (DeviceProperty::PrimarySmpsBootloaderVersion)},
+        {"secondarySmpsVersion", codeOf (DeviceProperty::SecondarySmpsVersion)},
     };
     return keys;
 }

@@ -30,16 +30,16 @@ int hexTargetProperty (int component)
     switch (component)
     {
         case 0:
-            return AppVersion;
+            return codeOf (DeviceProperty::AppVersion);
         case 1:
-            return LmxAppVersion;
+            return codeOf (DeviceProperty::LmxAppVersion);
         case 2:
-            return PrimarySmpsAppVersion;
+            return codeOf (DeviceProperty::PrimarySmpsAppVersion);
         case 3:
-            return PrimarySmpsBootloaderVersion;
+            return codeOf (DeviceProperty::PrimarySmpsBootloaderVersion);
         case 4:
         case 5:
-            return SecondarySmpsVersion;
+            return codeOf (DeviceProperty::SecondarySmpsVersion);
         default:
             return 0;
     }
@@ -47,7 +47,8 @@ int hexTargetProperty (int component)
 
 bool isKnownProperty (int property)
 {
-    return property == DeviceId || property == SerialNumber || property == PowerStatus || property == Issues ||
+    return property == codeOf (DeviceProperty::DeviceId) || property == codeOf (DeviceProperty::SerialNumber) ||
+           property == codeOf (DeviceProperty::PowerStatus) || property == codeOf (DeviceProperty::Issues) ||
            SimDeviceJson::isVersionProperty (property);
 }
 
@@ -283,16 +284,16 @@ struct SimulatedChain::Impl
 
         switch (property)
         {
-            case DeviceId:
+            case codeOf (DeviceProperty::DeviceId):
                 value = device.deviceId;
                 return 0;
-            case SerialNumber:
+            case codeOf (DeviceProperty::SerialNumber):
                 value = device.serialNumber;
                 return 0;
-            case Issues:
+            case codeOf (DeviceProperty::Issues):
                 value = device.issues;
                 return 0;
-            case PowerStatus:
+            case codeOf (DeviceProperty::PowerStatus):
                 if (!powerFetched)
                     return fail ("PowerStatus read before GetPowerStatus");
 
@@ -738,12 +739,12 @@ int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
                            int property = 0, flag = 0;
 
                            if (impl->sessionStartAddress == ldrBootloaderAddress)
-                               property = DspBootloaderVersion;
+                               property = codeOf (DeviceProperty::DspBootloaderVersion);
                            else if (impl->sessionStartAddress == ldrApplicationAddress && position == 0)
-                               property = AppVersion;
+                               property = codeOf (DeviceProperty::AppVersion);
                            else if (impl->sessionStartAddress == ldrApplicationAddress)
                            {
-                               property = DspAppVersion;
+                               property = codeOf (DeviceProperty::DspAppVersion);
                                flag = NoValidDspImage;
                            }
 

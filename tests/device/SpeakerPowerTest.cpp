@@ -25,7 +25,7 @@ struct PowerCase
     const char* name;
     int device;
     PowerScript script;
-    int expectedResult;
+    bool expectedOn; // the speakers are on, or there is nothing to switch on
     juce::StringArray expectedLines;
     juce::StringArray expectedCalls;
     std::vector<int> expectedWaits;
@@ -97,7 +97,7 @@ TEST_P (SpeakerPowerTest, LinesCallsWaitsAndResult)
 {
     const auto& powerCase = GetParam();
 
-    EXPECT_EQ (powerUpSpeakers (session, powerCase.device), powerCase.expectedResult);
+    EXPECT_EQ (powerUpSpeakers (session, powerCase.device), powerCase.expectedOn);
     EXPECT_EQ (console.getLines(), powerCase.expectedLines);
     EXPECT_EQ (calls, powerCase.expectedCalls);
     EXPECT_EQ (clock.waits(), powerCase.expectedWaits);
@@ -111,14 +111,14 @@ INSTANTIATE_TEST_SUITE_P (
         PowerCase{"AlreadyOn",
                   2,
                   {3, 0, 0, 1},
-                  0,
+                  true,
                   {"Power status for device 2: 1", "Speakers are on, skipping power on"},
                   {"GetNumDevices", "GetPowerStatus", "GetDeviceProperties(2, 7, 0)"},
                   {}},
         PowerCase{"OddStatusCountsAsOn",
                   1,
                   {3, 0, 0, 7},
-                  0,
+                  true,
                   {"Power status for device 1: 7", "Speakers are on, skipping power on"},
                   {"GetNumDevices", "GetPowerStatus", "GetDeviceProperties(1, 7, 0)"},
                   {}},
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P (
             "OffIsSwitchedOn",
             2,
             {3, 0, 0, 0},
-            0,
+            true,
             {"Power status for device 2: 0", "Speakers are off, turning on now", "Speakers succesfully turned on"},
             switchedOnCalls,
             {4000}},
@@ -134,19 +134,27 @@ INSTANTIATE_TEST_SUITE_P (
             "NegativeStatusIsOff",
             2,
             {3, 0, 0, -2},
-            0,
+            true,
             {"Power status for device 2: -2", "Speakers are off, turning on now", "Speakers succesfully turned on"},
             switchedOnCalls,
             {4000}},
-        PowerCase{"OneDevice", 0, {1, 0, 0, 0}, 0, {"No speakers detected, skipping power on"}, {"GetNumDevices"}, {}},
-        PowerCase{"NoDevices", 1, {0, 0, 0, 0}, 0, {"No speakers detected, skipping power on"}, {"GetNumDevices"}, {}},
-        PowerCase{"CountFails", 1, {3, 1}, 1, {"Failed to get num devices for power status"}, {"GetNumDevices"}, {}},
         PowerCase{
-            "StatusFails", 1, {4, 0, 1}, 1, {"Failed to get power status"}, {"GetNumDevices", "GetPowerStatus"}, {}},
+            "OneDevice", 0, {1, 0, 0, 0}, true, {"No speakers detected, skipping power on"}, {"GetNumDevices"}, {}},
+        PowerCase{
+            "NoDevices", 1, {0, 0, 0, 0}, true, {"No speakers detected, skipping power on"}, {"GetNumDevices"}, {}},
+        PowerCase{
+            "CountFails", 1, {3, 1}, false, {"Failed to get num devices for power status"}, {"GetNumDevices"}, {}},
+        PowerCase{"StatusFails",
+                  1,
+                  {4, 0, 1},
+                  false,
+                  {"Failed to get power status"},
+                  {"GetNumDevices", "GetPowerStatus"},
+                  {}},
         PowerCase{"PropertyFails",
                   1,
                   {3, 0, 0, 0, 1},
-                  1,
+                  false,
                   {"Failed to get power status property"},
                   {"GetNumDevices", "GetPowerStatus", "GetDeviceProperties(1, 7, 0)"},
                   {}},
@@ -154,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P (
             "StatusAfterSwitchingFails",
             2,
             {3, 0, 0, 0, 0, 1},
-            1,
+            false,
             {"Power status for device 2: 0", "Speakers are off, turning on now", "Failed to get power status"},
             {"GetNumDevices", "GetPowerStatus", "GetDeviceProperties(2, 7, 0)", "SetPower(0, 1)", "GetPowerStatus"},
             {4000}},
@@ -162,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P (
             "PropertyAfterSwitchingFails",
             2,
             {3, 0, 0, 0, 0, 0, 1},
-            1,
+            false,
             {"Power status for device 2: 0", "Speakers are off, turning on now", "Failed to get power status property"},
             switchedOnCalls,
             {4000}}),

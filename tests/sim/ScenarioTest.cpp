@@ -32,8 +32,8 @@ TEST (Scenario, ReadsEveryKey)
 
     ASSERT_EQ (s.devices.size(), 1u);
     EXPECT_EQ (s.devices[0].deviceId, 68);
-    EXPECT_EQ (s.devices[0].versions.at (DspAppVersion), (SimVersion{-1, 15}));
-    EXPECT_EQ (s.devices[0].versions.count (AppVersion), 0u);
+    EXPECT_EQ (s.devices[0].versions.at (codeOf (DeviceProperty::DspAppVersion)), (SimVersion{-1, 15}));
+    EXPECT_EQ (s.devices[0].versions.count (codeOf (DeviceProperty::AppVersion)), 0u);
     EXPECT_EQ (s.devices[0].serialNumber, 7);
     EXPECT_EQ (s.devices[0].issues, 2);
     EXPECT_EQ (s.devices[0].powerStatusWhenOff, 4);
@@ -187,12 +187,12 @@ TEST (Scenario, BuiltInDemoIsTheInstalledDemoFile)
     // with a bass module whose DSP image is flagged invalid, all switched off.
     ASSERT_EQ (demo.devices.size(), 3u);
     EXPECT_EQ (demo.chainPort, "COM3");
-    EXPECT_EQ (demo.devices[0].deviceId, Controller);
-    EXPECT_EQ (demo.devices[0].versions.at (PlatformVersion), (SimVersion{1, 0}));
-    EXPECT_EQ (demo.devices[0].versions.at (AppVersion), (SimVersion{3, 8}));
-    EXPECT_EQ (demo.devices[1].deviceId, Loudspeaker);
-    EXPECT_EQ (demo.devices[1].versions.at (AppVersion), (SimVersion{4, 8}));
-    EXPECT_EQ (demo.devices[2].deviceId, LoudspeakerWithLmx | NoValidDspImage);
+    EXPECT_EQ (demo.devices[0].deviceId, codeOf (DeviceType::Controller));
+    EXPECT_EQ (demo.devices[0].versions.at (codeOf (DeviceProperty::PlatformVersion)), (SimVersion{1, 0}));
+    EXPECT_EQ (demo.devices[0].versions.at (codeOf (DeviceProperty::AppVersion)), (SimVersion{3, 8}));
+    EXPECT_EQ (demo.devices[1].deviceId, codeOf (DeviceType::Loudspeaker));
+    EXPECT_EQ (demo.devices[1].versions.at (codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 8}));
+    EXPECT_EQ (demo.devices[2].deviceId, codeOf (DeviceType::LoudspeakerWithLmx) | NoValidDspImage);
     EXPECT_FALSE (demo.speakersPowered);
     EXPECT_EQ (demo.bytesPerSecond, 46080);
 }

@@ -60,7 +60,7 @@ TEST (SimulatedChain, CountsDevicesOnlyOnTheChainPort)
     t.select ("COM4");
     EXPECT_EQ (t.chain.getNumDevices (t.handle, &count), 0);
     EXPECT_EQ (count, 0);
-    EXPECT_NE (t.chain.getDeviceProperties (t.handle, 0, DeviceId, 0, &count), 0);
+    EXPECT_NE (t.chain.getDeviceProperties (t.handle, 0, codeOf (DeviceProperty::DeviceId), 0, &count), 0);
 }
 
 TEST (SimulatedChain, ReadsEveryPropertyBySubIndex)
@@ -72,23 +72,23 @@ TEST (SimulatedChain, ReadsEveryPropertyBySubIndex)
     {
         int property;
         SimVersion expected;
-    } versions[] = {{AppVersion, {4, 8}},
-                    {PicBootloaderVersion, {1, 1}},
-                    {DspAppVersion, {5, 1}},
-                    {DspBootloaderVersion, {1, 2}},
-                    {LmxAppVersion, {0, 9}},
-                    {PrimarySmpsAppVersion, {2, 0}},
-                    {PrimarySmpsBootloaderVersion, {1, 3}},
-                    {SecondarySmpsVersion, {2, 4}},
-                    {PlatformVersion, {0, 0}}};
+    } versions[] = {{codeOf (DeviceProperty::AppVersion), {4, 8}},
+                    {codeOf (DeviceProperty::PicBootloaderVersion), {1, 1}},
+                    {codeOf (DeviceProperty::DspAppVersion), {5, 1}},
+                    {codeOf (DeviceProperty::DspBootloaderVersion), {1, 2}},
+                    {codeOf (DeviceProperty::LmxAppVersion), {0, 9}},
+                    {codeOf (DeviceProperty::PrimarySmpsAppVersion), {2, 0}},
+                    {codeOf (DeviceProperty::PrimarySmpsBootloaderVersion), {1, 3}},
+                    {codeOf (DeviceProperty::SecondarySmpsVersion), {2, 4}},
+                    {codeOf (DeviceProperty::PlatformVersion), {0, 0}}};
 
     for (const auto& v : versions)
         EXPECT_EQ (t.version (1, v.property), v.expected) << v.property;
 
-    EXPECT_EQ (t.version (0, PlatformVersion), (SimVersion{1, 0}));
-    EXPECT_EQ (t.property (1, DeviceId), 196);
-    EXPECT_EQ (t.property (1, SerialNumber), 2001);
-    EXPECT_EQ (t.property (1, Issues), 6);
+    EXPECT_EQ (t.version (0, codeOf (DeviceProperty::PlatformVersion)), (SimVersion{1, 0}));
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::DeviceId)), 196);
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::SerialNumber)), 2001);
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::Issues)), 6);
 }
 
 TEST (SimulatedChain, RefusesPropertyReadsThatNameNothing)
@@ -100,12 +100,12 @@ TEST (SimulatedChain, RefusesPropertyReadsThatNameNothing)
     {
         int device, property, subIndex;
         const char* error;
-    } cases[] = {{2, AppVersion, 0, "No device at position 2 on the selected port"},
-                 {-1, AppVersion, 0, "No device at position -1 on the selected port"},
+    } cases[] = {{2, codeOf (DeviceProperty::AppVersion), 0, "No device at position 2 on the selected port"},
+                 {-1, codeOf (DeviceProperty::AppVersion), 0, "No device at position -1 on the selected port"},
                  {1, 9, 0, "Unknown property 9"},
                  {1, 14, 0, "Unknown property 14"},
-                 {1, AppVersion, 2, "Sub-index 2 is not valid for property 2"},
-                 {1, DeviceId, 1, "Sub-index 1 is not valid for property 0"}};
+                 {1, codeOf (DeviceProperty::AppVersion), 2, "Sub-index 2 is not valid for property 2"},
+                 {1, codeOf (DeviceProperty::DeviceId), 1, "Sub-index 1 is not valid for property 0"}};
 
     for (const auto& c : cases)
     {
@@ -122,20 +122,21 @@ TEST (SimulatedChain, PowerStatusFollowsTheLastFetch)
     t.select ("COM3");
     int status = 0;
 
-    EXPECT_NE (t.chain.getDeviceProperties (t.handle, 1, PowerStatus, 0, &status), 0);
+    EXPECT_NE (t.chain.getDeviceProperties (t.handle, 1, codeOf (DeviceProperty::PowerStatus), 0, &status), 0);
     EXPECT_EQ (t.error(), "PowerStatus read before GetPowerStatus");
 
     ASSERT_EQ (t.chain.getPowerStatus (t.handle), 0);
-    EXPECT_EQ (t.property (0, PowerStatus), 0);
-    EXPECT_EQ (t.property (1, PowerStatus), -2);
+    EXPECT_EQ (t.property (0, codeOf (DeviceProperty::PowerStatus)), 0);
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::PowerStatus)), -2);
 
     EXPECT_EQ (t.chain.setPower (t.handle, 0, 1), 0);
     EXPECT_TRUE (t.chain.speakersPowered());
-    EXPECT_EQ (t.property (1, PowerStatus), -2) << "still the status fetched before switching on";
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::PowerStatus)), -2)
+        << "still the status fetched before switching on";
 
     ASSERT_EQ (t.chain.getPowerStatus (t.handle), 0);
-    EXPECT_EQ (t.property (0, PowerStatus), 1);
-    EXPECT_EQ (t.property (1, PowerStatus), 1);
+    EXPECT_EQ (t.property (0, codeOf (DeviceProperty::PowerStatus)), 1);
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::PowerStatus)), 1);
 }
 
 TEST (SimulatedChain, HexUploadFlashesTheVersionOfItsTarget)
@@ -143,12 +144,12 @@ TEST (SimulatedChain, HexUploadFlashesTheVersionOfItsTarget)
     const struct
     {
         int component, property;
-    } cases[] = {{0, AppVersion},
-                 {1, LmxAppVersion},
-                 {2, PrimarySmpsAppVersion},
-                 {3, PrimarySmpsBootloaderVersion},
-                 {4, SecondarySmpsVersion},
-                 {5, SecondarySmpsVersion}};
+    } cases[] = {{0, codeOf (DeviceProperty::AppVersion)},
+                 {1, codeOf (DeviceProperty::LmxAppVersion)},
+                 {2, codeOf (DeviceProperty::PrimarySmpsAppVersion)},
+                 {3, codeOf (DeviceProperty::PrimarySmpsBootloaderVersion)},
+                 {4, codeOf (DeviceProperty::SecondarySmpsVersion)},
+                 {5, codeOf (DeviceProperty::SecondarySmpsVersion)}};
 
     for (const auto& c : cases)
     {
@@ -177,8 +178,10 @@ TEST (SimulatedChain, LdrUploadFlashesTheVersionOfItsStartAddress)
     const struct
     {
         int device, address, property;
-    } cases[] = {
-        {0, 0x10000, AppVersion}, {1, 0x10000, DspAppVersion}, {1, 0x0, DspBootloaderVersion}, {1, 0x20000, 0}};
+    } cases[] = {{0, 0x10000, codeOf (DeviceProperty::AppVersion)},
+                 {1, 0x10000, codeOf (DeviceProperty::DspAppVersion)},
+                 {1, 0x0, codeOf (DeviceProperty::DspBootloaderVersion)},
+                 {1, 0x20000, 0}};
 
     for (const auto& c : cases)
     {
@@ -202,8 +205,8 @@ TEST (SimulatedChain, FlashWithoutVersionTextKeepsTheOldVersion)
     ASSERT_EQ (t.sendHex (1, 0, {"no marker here", "ZELVO_FW_VERSION=x.1"}), 0);
     ASSERT_EQ (t.sendLdr (1, 0x10000, "ZELVO_FW_VERSION=5"), 0);
 
-    EXPECT_EQ (t.version (1, AppVersion), (SimVersion{4, 8}));
-    EXPECT_EQ (t.version (1, DspAppVersion), (SimVersion{5, 1}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 8}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::DspAppVersion)), (SimVersion{5, 1}));
 }
 
 TEST (SimulatedChain, FlashingClearsOnlyTheImageFlagOfItsProcessor)
@@ -225,7 +228,7 @@ TEST (SimulatedChain, FlashingClearsOnlyTheImageFlagOfItsProcessor)
         ChainUnderTest t (twoDevices);
         t.select ("COM3");
         ASSERT_EQ (c.hex ? t.sendHex (1, c.target, {"x"}) : t.sendLdr (1, c.target, "x"), 0) << c.what;
-        EXPECT_EQ (t.property (1, DeviceId), c.deviceIdAfter) << c.what;
+        EXPECT_EQ (t.property (1, codeOf (DeviceProperty::DeviceId)), c.deviceIdAfter) << c.what;
     }
 }
 
@@ -235,12 +238,13 @@ TEST (SimulatedChain, FlashedVersionReadsZeroUntilTheDeviceHasBooted)
     t.select ("COM3");
     ASSERT_EQ (t.sendHex (1, 0, {"ZELVO_FW_VERSION=4.9"}), 0);
 
-    EXPECT_EQ (t.version (1, AppVersion), (SimVersion{0, 0}));
-    EXPECT_EQ (t.version (1, DspAppVersion), (SimVersion{5, 1})) << "only the flashed processor reboots";
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{0, 0}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::DspAppVersion)), (SimVersion{5, 1}))
+        << "only the flashed processor reboots";
     EXPECT_EQ (t.chain.refreshData (t.handle, 0), 0);
-    EXPECT_EQ (t.version (1, AppVersion), (SimVersion{0, 0}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{0, 0}));
     EXPECT_EQ (t.chain.refreshData (t.handle, 0), 0);
-    EXPECT_EQ (t.version (1, AppVersion), (SimVersion{4, 9}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 9}));
 }
 
 TEST (SimulatedChain, RefusesUploadCallsOutOfOrder)
@@ -292,7 +296,8 @@ TEST (SimulatedChain, RefusesUploadCallsOutOfOrder)
         ASSERT_EQ (c.setup (t), 0) << c.what;
         EXPECT_NE (c.step (t), 0) << c.what;
         EXPECT_EQ (t.error(), c.error) << c.what;
-        EXPECT_EQ (t.chain.deviceAt (1).versions.at (AppVersion), (SimVersion{4, 8})) << c.what;
+        EXPECT_EQ (t.chain.deviceAt (1).versions.at (codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 8}))
+            << c.what;
     }
 }
 
@@ -382,7 +387,7 @@ TEST (SimulatedChain, RefusesNullPointersWithTheFunctionsFailureValue)
     EXPECT_EQ (t.chain.getError (t.handle, nullptr, 1024), 0);
     EXPECT_NE (t.chain.getSerialPortName (t.handle, 0, nullptr, 1024), 0);
     EXPECT_NE (t.chain.getNumDevices (t.handle, nullptr), 0);
-    EXPECT_NE (t.chain.getDeviceProperties (t.handle, 0, DeviceId, 0, nullptr), 0);
+    EXPECT_NE (t.chain.getDeviceProperties (t.handle, 0, codeOf (DeviceProperty::DeviceId), 0, nullptr), 0);
     EXPECT_NE (t.chain.getReport (t.handle, nullptr, 1024, &length), 0);
     EXPECT_EQ (length, 0);
     char buffer[8];
@@ -418,10 +423,10 @@ TEST (SimulatedChain, StateFileCarriesFlashesAndPowerToTheNextChain)
     ASSERT_TRUE (folder.file.getChildFile ("state/chain.json").existsAsFile());
     ChainUnderTest second (json, folder.file);
     second.select ("COM3");
-    EXPECT_EQ (second.version (1, AppVersion), (SimVersion{4, 9}));
-    EXPECT_EQ (second.property (1, DeviceId), 0x44);
-    EXPECT_EQ (second.version (1, DspAppVersion), (SimVersion{5, 1}));
-    EXPECT_EQ (second.property (1, SerialNumber), 2001);
+    EXPECT_EQ (second.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 9}));
+    EXPECT_EQ (second.property (1, codeOf (DeviceProperty::DeviceId)), 0x44);
+    EXPECT_EQ (second.version (1, codeOf (DeviceProperty::DspAppVersion)), (SimVersion{5, 1}));
+    EXPECT_EQ (second.property (1, codeOf (DeviceProperty::SerialNumber)), 2001);
     EXPECT_TRUE (second.chain.speakersPowered());
     EXPECT_EQ (folder.file.getChildFile ("state").findChildFiles (juce::File::findFiles, false).size(), 1)
         << "no temporary file left behind";
@@ -435,7 +440,7 @@ TEST (SimulatedChain, CallLogHasOneLinePerCall)
     int count = 0;
     t.chain.setSerialPortIndex (t.handle, 1);
     t.chain.getNumDevices (t.handle, &count);
-    t.chain.getDeviceProperties (t.handle, 1, AppVersion, 1, &count);
+    t.chain.getDeviceProperties (t.handle, 1, codeOf (DeviceProperty::AppVersion), 1, &count);
     t.chain.setPower (t.handle, 0, 1);
 
     const juce::StringArray expected{"GetHandle() -> 1", "SetSerialPortIndex(1) -> 1", "GetNumDevices() -> 0",
@@ -487,9 +492,9 @@ TEST (SimulatedChain, FlashThatTheStateFileCannotKeepFailsNamingTheFile)
     EXPECT_EQ (t.error(), "Could not write the state file " + stateFile.getFullPathName());
 
     // Nothing was kept, so nothing reads as flashed either.
-    EXPECT_EQ (t.version (1, AppVersion), (SimVersion{4, 8}));
-    EXPECT_EQ (t.version (1, DspAppVersion), (SimVersion{5, 1}));
-    EXPECT_EQ (t.property (1, DeviceId), 196);
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 8}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::DspAppVersion)), (SimVersion{5, 1}));
+    EXPECT_EQ (t.property (1, codeOf (DeviceProperty::DeviceId)), 196);
 }
 
 TEST (SimulatedChain, GetErrorExplainsAFailedGetHandle)

@@ -98,7 +98,7 @@ TEST (SimulatedLibrary, DrivenThroughTheToolsLoader)
     int count = 0, value = 0;
     EXPECT_EQ (library.getNumDevices (handle, &count), 0);
     EXPECT_EQ (count, 2);
-    EXPECT_EQ (library.getDeviceProperties (handle, 1, AppVersion, 1, &value), 0);
+    EXPECT_EQ (library.getDeviceProperties (handle, 1, codeOf (DeviceProperty::AppVersion), 1, &value), 0);
     EXPECT_EQ (value, 8);
 
     const juce::String image ("ZELVO_FW_VERSION=4.9");
@@ -108,11 +108,11 @@ TEST (SimulatedLibrary, DrivenThroughTheToolsLoader)
     ASSERT_EQ (library.uploadHexPart (handle, bytes + 8, image.length() - 8, 0), 0);
     ASSERT_EQ (library.uploadHexEnd (handle, 0), 0);
     EXPECT_EQ (library.refreshData (handle, 0), 0);
-    EXPECT_EQ (library.getDeviceProperties (handle, 1, AppVersion, 0, &value), 0);
+    EXPECT_EQ (library.getDeviceProperties (handle, 1, codeOf (DeviceProperty::AppVersion), 0, &value), 0);
     EXPECT_EQ (value, 4);
-    EXPECT_EQ (library.getDeviceProperties (handle, 1, AppVersion, 1, &value), 0);
+    EXPECT_EQ (library.getDeviceProperties (handle, 1, codeOf (DeviceProperty::AppVersion), 1, &value), 0);
     EXPECT_EQ (value, 9);
-    EXPECT_EQ (library.getDeviceProperties (handle, 1, DeviceId, 0, &value), 0);
+    EXPECT_EQ (library.getDeviceProperties (handle, 1, codeOf (DeviceProperty::DeviceId), 0, &value), 0);
     EXPECT_EQ (value, 3);
 
     ASSERT_EQ (library.uploadHexStart (handle, 1, 0), 0);

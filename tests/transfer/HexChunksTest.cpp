@@ -24,7 +24,7 @@ Sent sendAll (const std::string& text, bool smps)
     HexImage image;
     Sent sent;
 
-    if (parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}) != 0)
+    if (!parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}))
         return sent;
 
     sent.range = transferRangeOf (image);
@@ -129,8 +129,8 @@ TEST (HexChunks, ARefusedChunkEndsTheTransfer)
 {
     const auto text = hextext::fill (0, 256, 1) + hextext::endOfFile();
     HexImage image;
-    ASSERT_EQ (parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}),
-               0);
+    ASSERT_TRUE (
+        parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}));
 
     int offered = 0;
     const auto taken = sendHexChunks (image, *transferRangeOf (image), false,

@@ -12,14 +12,14 @@ namespace
 {
 struct Parsed
 {
-    int result = -1;
+    bool usable = false;
     std::vector<std::string> lines;
 };
 
 Parsed parse (const std::string& text, HexImage& image)
 {
     Parsed parsed;
-    parsed.result = parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image,
+    parsed.usable = parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image,
                                    [&] (const std::string& line) { parsed.lines.push_back (line); });
     return parsed;
 }
@@ -32,7 +32,7 @@ std::pair<int, int> windowZeroRange (HexImage& image)
 struct FixtureCase
 {
     const char* fixture;
-    int result;
+    bool usable;
     std::vector<std::string> lines;
 };
 
@@ -49,26 +49,26 @@ TEST_P (HexFixtureTest, ParsesToTheExpectedResultAndLines)
 {
     HexImage image;
     const auto parsed = parse (hextext::readFixture (GetParam().fixture), image);
-    EXPECT_EQ (parsed.result, GetParam().result);
+    EXPECT_EQ (parsed.usable, GetParam().usable);
     EXPECT_EQ (parsed.lines, GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Fixtures, HexFixtureTest,
     testing::Values (
-        FixtureCase{"empty.hex", 1, {"No data in hex file"}},
-        FixtureCase{"no-end-of-file.hex", 1, {"No end of file record in hex file"}},
-        FixtureCase{"only-address-zero.hex", 1, {"No valid data in hex file"}},
-        FixtureCase{"count-exceeds-bytes.hex", 1, {"Invalid hex record at line 2: byte count does not match"}},
-        FixtureCase{"bad-checksum.hex", 1, {"Invalid hex record at line 3: bad checksum"}},
-        FixtureCase{"address-record-too-short.hex", 1, {"Invalid hex record at line 2: address record too short"}},
+        FixtureCase{"empty.hex", false, {"No data in hex file"}},
+        FixtureCase{"no-end-of-file.hex", false, {"No end of file record in hex file"}},
+        FixtureCase{"only-address-zero.hex", false, {"No valid data in hex file"}},
+        FixtureCase{"count-exceeds-bytes.hex", false, {"Invalid hex record at line 2: byte count does not match"}},
+        FixtureCase{"bad-checksum.hex", false, {"Invalid hex record at line 3: bad checksum"}},
+        FixtureCase{"address-record-too-short.hex", false, {"Invalid hex record at line 2: address record too short"}},
         // The last record runs past 0xFFFFFFFF: its tail would wrap into window 0, which is flashed.
-        FixtureCase{"beyond-4-gib.hex", 1, {"Invalid hex record at line 3: data beyond the 4 GiB address space"}},
-        FixtureCase{"after-end-of-file.hex", 0, {}}, FixtureCase{"leading-text.hex", 0, {}},
-        FixtureCase{"ascending.hex", 0, {}}, FixtureCase{"lowercase-lf.hex", 0, {}},
-        FixtureCase{"descending.hex", 0, {}}, FixtureCase{"crossing-window.hex", 0, {}},
-        FixtureCase{"type-2-3-5.hex", 0, {}}, FixtureCase{"own-window.hex", 0, {}},
-        FixtureCase{"only-other-window.hex", 0, {}}),
+        FixtureCase{"beyond-4-gib.hex", false, {"Invalid hex record at line 3: data beyond the 4 GiB address space"}},
+        FixtureCase{"after-end-of-file.hex", true, {}}, FixtureCase{"leading-text.hex", true, {}},
+        FixtureCase{"ascending.hex", true, {}}, FixtureCase{"lowercase-lf.hex", true, {}},
+        FixtureCase{"descending.hex", true, {}}, FixtureCase{"crossing-window.hex", true, {}},
+        FixtureCase{"type-2-3-5.hex", true, {}}, FixtureCase{"own-window.hex", true, {}},
+        FixtureCase{"only-other-window.hex", true, {}}),
     [] (const auto& testInfo)
     {
         std::string name;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (HexImageReader, RecordsAfterTheEndOfFileRecordAreNotRead)
 {
     HexImage image;
-    ASSERT_EQ (parse (hextext::readFixture ("after-end-of-file.hex"), image).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("after-end-of-file.hex"), image).usable);
 
     EXPECT_EQ (windowZeroRange (image), std::make_pair (0x10, 0x13));
     EXPECT_EQ (image.byteAt (0x13), 0x04);
@@ -90,8 +90,8 @@ TEST (HexImageReader, RecordsAfterTheEndOfFileRecordAreNotRead)
 TEST (HexImageReader, LowercaseDigitsAndLineFeedsReadLikeUppercaseAndCrLf)
 {
     HexImage upper, lower;
-    ASSERT_EQ (parse (hextext::readFixture ("ascending.hex"), upper).result, 0);
-    ASSERT_EQ (parse (hextext::readFixture ("lowercase-lf.hex"), lower).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("ascending.hex"), upper).usable);
+    ASSERT_TRUE (parse (hextext::readFixture ("lowercase-lf.hex"), lower).usable);
 
     ASSERT_EQ (lower.getCount(), 1);
     EXPECT_EQ (windowZeroRange (lower), windowZeroRange (upper));
@@ -102,8 +102,8 @@ TEST (HexImageReader, LowercaseDigitsAndLineFeedsReadLikeUppercaseAndCrLf)
 TEST (HexImageReader, DescendingRecordsGiveTheSameRangeAsAscendingOnes)
 {
     HexImage ascending, descending;
-    ASSERT_EQ (parse (hextext::readFixture ("ascending.hex"), ascending).result, 0);
-    ASSERT_EQ (parse (hextext::readFixture ("descending.hex"), descending).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("ascending.hex"), ascending).usable);
+    ASSERT_TRUE (parse (hextext::readFixture ("descending.hex"), descending).usable);
 
     EXPECT_EQ (windowZeroRange (descending), std::make_pair (0x10, 0x2f));
     EXPECT_EQ (windowZeroRange (descending), windowZeroRange (ascending));
@@ -112,7 +112,7 @@ TEST (HexImageReader, DescendingRecordsGiveTheSameRangeAsAscendingOnes)
 TEST (HexImageReader, ARecordRunningPastTheWindowContinuesInTheNextOne)
 {
     HexImage image;
-    ASSERT_EQ (parse (hextext::readFixture ("crossing-window.hex"), image).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("crossing-window.hex"), image).usable);
 
     ASSERT_EQ (image.getCount(), 2);
     EXPECT_EQ (windowZeroRange (image), std::make_pair (0xfff8, 0xffff));
@@ -127,7 +127,7 @@ TEST (HexImageReader, OtherRecordTypesOnlySetTheLowAddress)
 {
     // Window 1 from the 04 record; the 02 record names a segment that would point elsewhere.
     HexImage image;
-    ASSERT_EQ (parse (hextext::readFixture ("type-2-3-5.hex"), image).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("type-2-3-5.hex"), image).usable);
 
     ASSERT_EQ (image.getCount(), 1);
     EXPECT_EQ (image.getSegment (0).upper, 1);
@@ -138,7 +138,7 @@ TEST (HexImageReader, OtherRecordTypesOnlySetTheLowAddress)
 TEST (HexImageReader, AnExtendedAddressPutsDataInAWindowOfItsOwn)
 {
     HexImage image;
-    ASSERT_EQ (parse (hextext::readFixture ("own-window.hex"), image).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("own-window.hex"), image).usable);
 
     ASSERT_EQ (image.getCount(), 2);
     EXPECT_EQ (image.getSegment (1).upper, 0x30);
@@ -150,7 +150,7 @@ TEST (HexImageReader, AnExtendedAddressPutsDataInAWindowOfItsOwn)
 TEST (HexImageReader, ReadingAnUntouchedWindowYieldsErasedBytes)
 {
     HexImage image;
-    ASSERT_EQ (parse (hextext::readFixture ("ascending.hex"), image).result, 0);
+    ASSERT_TRUE (parse (hextext::readFixture ("ascending.hex"), image).usable);
 
     EXPECT_EQ (image.byteAt (0x00500123), 0xff);
     EXPECT_EQ (image.byteAt (0x0000000f), 0xff);
@@ -190,12 +190,12 @@ TEST (HexImageReader, ADamagedRecordRejectsTheTextEvenAfterGoodData)
 
         if (c.line.empty())
         {
-            EXPECT_EQ (parsed.result, 0) << c.damagedRecord;
+            EXPECT_TRUE (parsed.usable) << c.damagedRecord;
             EXPECT_TRUE (parsed.lines.empty()) << c.damagedRecord;
         }
         else
         {
-            EXPECT_EQ (parsed.result, 1) << c.damagedRecord;
+            EXPECT_FALSE (parsed.usable) << c.damagedRecord;
             EXPECT_EQ (parsed.lines, std::vector<std::string>{c.line}) << c.damagedRecord;
         }
     }
@@ -224,12 +224,12 @@ TEST (HexImageReader, AtMost255WindowsAreTaken)
 
         if (windows == 255)
         {
-            EXPECT_EQ (parsed.result, 0);
+            EXPECT_TRUE (parsed.usable);
             EXPECT_EQ (image.getCount(), 255);
         }
         else
         {
-            EXPECT_EQ (parsed.result, 1);
+            EXPECT_FALSE (parsed.usable);
             EXPECT_EQ (parsed.lines, std::vector<std::string>{"Hex file needs more than 255 address windows"});
         }
     }
@@ -241,7 +241,7 @@ TEST (HexImageReader, AWholeWindowKeepsItsFullRangeWhicheverOrderItIsWritten)
     const auto text = hextext::fill (0x1000, 0xf000, 0x11) + hextext::window (0) + hextext::fill (0, 0x1000, 0x22) +
                       hextext::data (0x10, {0x33}) + hextext::endOfFile();
     HexImage image;
-    ASSERT_EQ (parse (text, image).result, 0);
+    ASSERT_TRUE (parse (text, image).usable);
 
     ASSERT_EQ (image.getCount(), 1);
     EXPECT_EQ (image.getSegment (0).length, 0x10000u);
@@ -257,9 +257,8 @@ TEST (HexImageReader, TheBuiltInHexImagesAreUsableAndHoldProcessorData)
     {
         HexImage image;
         std::vector<std::string> lines;
-        EXPECT_EQ (parseHexImage (embedded->data, embedded->size, image,
-                                  [&] (const std::string& line) { lines.push_back (line); }),
-                   0)
+        EXPECT_TRUE (parseHexImage (embedded->data, embedded->size, image,
+                                    [&] (const std::string& line) { lines.push_back (line); }))
             << embedded->name;
         EXPECT_TRUE (lines.empty()) << embedded->name;
         EXPECT_TRUE (transferRangeOf (image).has_value()) << embedded->name;

@@ -27,11 +27,11 @@ TEST (HexUploadJob, APicImageGoesOutInEightByteChunksAfterTheStartWait)
 {
     UploadTestSession test;
     const auto image = block (picImage());
-    HexUploadJob job (test.session, 1, image, 0);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     RecordedProgress progress;
     job.run (progress);
 
-    EXPECT_EQ (test.session.uploadStatus, 5);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 1352", "UploadHEXEnd"}));
     EXPECT_EQ (test.clock.stamps, (Stamps{{"UploadHEXStart", 4000}}));
     EXPECT_EQ (test.console.getLines(),
@@ -57,10 +57,10 @@ TEST (HexUploadJob, AnSmpsImageIsCheckedAndGoesOutAtOnceInFortyEightByteChunks)
 {
     UploadTestSession test;
     const auto image = block (smpsImage ('P', 'A'));
-    HexUploadJob job (test.session, 1, image, 2);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PrimarySmpsApp);
     test.run (job);
 
-    EXPECT_EQ (test.session.uploadStatus, 5);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
     // The identity bytes at 0x7FF8 stretch the range to the end of their block: 0x8000 / 64 chunks.
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 512", "UploadHEXEnd"}));
     EXPECT_EQ (test.chain.calls()[1].args, (std::vector<int>{48, 2}));
@@ -95,14 +95,14 @@ TEST (HexUploadJob, ARejectedTextMakesNoDeviceCall)
         UploadTestSession test;
         test.chain.setLastError ("Port COM3 busy");
         const auto image = block (c.text);
-        HexUploadJob job (test.session, 1, image, 0);
+        HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
         test.run (job);
 
         auto expected = c.firstLines;
         expected.addArray (
             {"Device 1 Hex file invalid", "Uploading Hex file to device 1 Failed", "DLL Error: Port COM3 busy"});
 
-        EXPECT_EQ (test.session.uploadStatus, 0) << c.name;
+        EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 0) << c.name;
         EXPECT_EQ (test.chain.callNames(), juce::StringArray ({"GetError"})) << c.name;
         EXPECT_EQ (test.console.getLines(), expected) << c.name;
         EXPECT_TRUE (test.clock.stamps.empty()) << c.name;
@@ -113,10 +113,10 @@ TEST (HexUploadJob, AFailedStartEndsWithStatusOne)
 {
     UploadTestSession test ({{"UploadHEXStart", 1, 1, "No answer"}});
     const auto image = block (picImage());
-    HexUploadJob job (test.session, 1, image, 0);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     test.run (job);
 
-    EXPECT_EQ (test.session.uploadStatus, 1);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 1);
     EXPECT_EQ (test.chain.callNames(), juce::StringArray ({"UploadHEXStart", "GetError"}));
     EXPECT_EQ (test.console.getLines(),
                juce::StringArray ({"Device 1 Hex Upload Starting", "Device 1 Hex Upload Failed To Start",
@@ -127,10 +127,10 @@ TEST (HexUploadJob, AnSmpsImageForAnotherProcessorIsRejectedAfterTheStart)
 {
     UploadTestSession test;
     const auto image = block (smpsImage ('S', 'A'));
-    HexUploadJob job (test.session, 1, image, 2);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PrimarySmpsApp);
     test.run (job);
 
-    EXPECT_EQ (test.session.uploadStatus, 2);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 2);
     EXPECT_EQ (test.chain.callNames(), juce::StringArray ({"UploadHEXStart", "GetError"}));
     EXPECT_EQ (test.console.getLines(), juce::StringArray ({"Device 1 Hex Upload Starting", "Device 1 Hex file invalid",
                                                             "Uploading Hex file to device 1 Failed"}));
@@ -140,10 +140,10 @@ TEST (HexUploadJob, AFailedPartStopsTheTransferWithoutEndCall)
 {
     UploadTestSession test ({{"UploadHEXPart", 100, 1, "Timeout"}});
     const auto image = block (picImage());
-    HexUploadJob job (test.session, 1, image, 0);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     test.run (job);
 
-    EXPECT_EQ (test.session.uploadStatus, 3);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 3);
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 100", "GetError"}));
     EXPECT_EQ (test.console.getLines(),
                juce::StringArray (
@@ -154,10 +154,10 @@ TEST (HexUploadJob, AFailedEndCallLeavesStatusSix)
 {
     UploadTestSession test ({{"UploadHEXEnd", 1, 1, "Not blessed"}});
     const auto image = block (smpsImage ('P', 'A'));
-    HexUploadJob job (test.session, 1, image, 2);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PrimarySmpsApp);
     test.run (job);
 
-    EXPECT_EQ (test.session.uploadStatus, 6);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 6);
     EXPECT_EQ (test.foldedCalls(),
                juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 512", "UploadHEXEnd", "GetError"}));
     EXPECT_EQ (test.console.getLines()[2], "Device 1 Hex Upload End");
@@ -169,10 +169,10 @@ TEST (HexUploadJob, DataUpToTheTopOfWindowZeroEndsAfterTheLastBlock)
 {
     UploadTestSession test;
     const auto image = block (hextext::fill (0xffc0, 64, 0x42) + hextext::endOfFile());
-    HexUploadJob job (test.session, 1, image, 0);
+    HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     test.run (job);
 
-    EXPECT_EQ (test.session.uploadStatus, 5);
+    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 8", "UploadHEXEnd"}));
 }
 } // namespace
@@ -202,11 +202,11 @@ TEST (HexUploadJob, ThePicStartWaitIsNamedInTheStatusLineAndTheSmpsHasNone)
     {
         UploadTestSession test;
         const auto image = block (component == 0 ? picImage() : smpsImage ('P', 'A'));
-        HexUploadJob job (test.session, 1, image, component);
+        HexUploadJob job (test.session, 1, image, static_cast<FirmwareComponent> (component));
         StatusAfterWaits progress (test.clock);
         job.run (progress);
 
-        ASSERT_EQ (test.session.uploadStatus, 5) << component;
+        ASSERT_EQ (codeOf (test.session.uploadStatus.load()), 5) << component;
 
         if (component == 0)
             EXPECT_EQ (progress.lines,

@@ -10,7 +10,7 @@ namespace
 struct Case
 {
     int component;
-    int result;
+    bool matches;
     std::vector<std::string> lines;
 };
 
@@ -27,19 +27,20 @@ TEST_P (SmpsImageCheckTest, TheLettersMustMatchTheComponent)
 {
     const auto text = hextext::readFixture ("smps-primary-app.hex");
     HexImage image;
-    ASSERT_EQ (parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}),
-               0);
+    ASSERT_TRUE (
+        parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}));
 
     std::vector<std::string> lines;
-    EXPECT_EQ (checkSmpsImage (image, GetParam().component, 7, [&] (const std::string& l) { lines.push_back (l); }),
-               GetParam().result);
+    EXPECT_EQ (checkSmpsImage (image, static_cast<FirmwareComponent> (GetParam().component), 7,
+                               [&] (const std::string& l) { lines.push_back (l); }),
+               GetParam().matches);
     EXPECT_EQ (lines, GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P (Components, SmpsImageCheckTest,
-                          testing::Values (Case{2, 0, {"Device 7 expecting to upload Primary SMPS App version: 3.12"}},
-                                           Case{3, 1, {}}, Case{4, 1, {}}, Case{5, 1, {}}, Case{0, 1, {}},
-                                           Case{6, 1, {}}));
+INSTANTIATE_TEST_SUITE_P (
+    Components, SmpsImageCheckTest,
+    testing::Values (Case{2, true, {"Device 7 expecting to upload Primary SMPS App version: 3.12"}}, Case{3, false, {}},
+                     Case{4, false, {}}, Case{5, false, {}}, Case{0, false, {}}, Case{6, false, {}}));
 
 TEST (SmpsImageCheck, EachComponentHasItsLettersAndName)
 {
@@ -61,12 +62,12 @@ TEST (SmpsImageCheck, EachComponentHasItsLettersAndName)
         const auto text =
             hextext::data (0x7ff8, {identity.letters[0], identity.letters[1], 0, 0, 255, 0}) + hextext::endOfFile();
         HexImage image;
-        ASSERT_EQ (
-            parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}), 0);
+        ASSERT_TRUE (
+            parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}));
 
         std::vector<std::string> lines;
-        EXPECT_EQ (checkSmpsImage (image, identity.component, 2, [&] (const std::string& l) { lines.push_back (l); }),
-                   0);
+        EXPECT_TRUE (checkSmpsImage (image, static_cast<FirmwareComponent> (identity.component), 2,
+                                     [&] (const std::string& l) { lines.push_back (l); }));
         EXPECT_EQ (lines, std::vector<std::string>{identity.line});
     }
 }
@@ -75,9 +76,9 @@ TEST (SmpsImageCheck, AnImageWithoutTheLettersFails)
 {
     const auto text = hextext::readFixture ("ascending.hex");
     HexImage image;
-    ASSERT_EQ (parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}),
-               0);
+    ASSERT_TRUE (
+        parseHexImage (reinterpret_cast<const std::uint8_t*> (text.data()), text.size(), image, [] (auto&) {}));
 
-    EXPECT_EQ (checkSmpsImage (image, 2, 1, [] (const std::string&) { FAIL(); }), 1);
+    EXPECT_FALSE (checkSmpsImage (image, FirmwareComponent::PrimarySmpsApp, 1, [] (const std::string&) { FAIL(); }));
 }
 } // namespace

@@ -165,7 +165,7 @@ TEST (AutomaticUpdateTest, AnOutdatedPicApplicationIsUploadedAndVerified)
     EXPECT_EQ (sim.clock.waits(), std::vector<int> ({4000, 4000}) + rebootWait());
     EXPECT_EQ (sim.jobs.titles, juce::StringArray ({"Step (2/2) \nZelvo Sola (1) updating PIC app to v4.9",
                                                     "Waiting for Zelvo Sola reboot"}));
-    EXPECT_EQ (sim.versionAt (1, 2), "4.9");
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9");
     EXPECT_TRUE (
         closingBox (sim).startsWith ("Update finished !\n\nZelvo Deck Main program is already up-to-date. (v3.9)\n \n"
                                      "Zelvo Sola 1 updated from v4.8 to v4.9\n"));
@@ -197,7 +197,7 @@ TEST (AutomaticUpdateTest, ControllerByFirmwareLine)
         SimulatedSession sim (scenarioWith (chainOf ({row.controller})));
         runAutomatic (sim);
 
-        EXPECT_EQ (sim.versionAt (0, 2), row.expectedVersion);
+        EXPECT_EQ (sim.versionAt (0, DeviceProperty::AppVersion), row.expectedVersion);
 
         if (row.failureText == nullptr)
         {
@@ -269,7 +269,7 @@ TEST (AutomaticUpdateTest, TheLoopBoundFollowsTheRediscoveredChain)
     runAutomatic (sim);
 
     EXPECT_EQ (countOf (sim.console.getLines(), "----"), 1);
-    EXPECT_EQ (sim.versionAt (1, 2), "4.8");
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.8");
     EXPECT_EQ (sim.session.numDevices, 1);
 }
 
@@ -344,7 +344,7 @@ TEST (AutomaticUpdateTest, AFailedPowerUpEndsWithTheFailedBox)
                                          "DLL Error: No answer on COM3", "Update FAILED !", "Failed to power up\n"}));
     EXPECT_EQ (closingBox (sim),
                "Update FAILED !\n\nFailed to power up\n\n\nZelvo Deck Main program is already up-to-date. (v3.9)\n \n");
-    EXPECT_EQ (sim.versionAt (1, 2), "4.8");
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.8");
 }
 
 TEST (AutomaticUpdateTest, ADeviceThatDoesNotReportItsNewVersionEndsFailedAfterTheWholeWalk)

@@ -1,3 +1,4 @@
+#include "update/CheckedRead.h"
 #include "SimulatedSession.h"
 #include "device/DeviceProperty.h"
 #include "update/ChainStatus.h"
@@ -34,7 +35,7 @@ bool status (SimulatedSession& sim, UpdateTexts& texts)
 
 /** The number (as the library's faults count them) of the occurrence-th read of sub-index 0
     of the property at the position, in a run of the same steps without faults; 0 if none. */
-int nthRead (const Steps& steps, int position, int property, int occurrence)
+int nthRead (const Steps& steps, int position, DeviceProperty property, int occurrence)
 {
     SimulatedSession dry (chain);
     UpdateTexts texts;
@@ -48,7 +49,7 @@ int nthRead (const Steps& steps, int position, int property, int occurrence)
 
         ++nth;
 
-        if (call.args == std::vector<int>{position, property, 0} && ++seen == occurrence)
+        if (call.args == std::vector<int>{position, codeOf (property), 0} && ++seen == occurrence)
             return nth;
     }
 
@@ -57,7 +58,9 @@ int nthRead (const Steps& steps, int position, int property, int occurrence)
 
 struct FailedRead
 {
-    int position, property, occurrence;
+    int position;
+    DeviceProperty property;
+    int occurrence;
     const char* failureText;
 };
 
@@ -86,7 +89,7 @@ void expectFailedRunOn (const Steps& steps, const FailedRead& row)
 
     const auto calls = sim.callLines();
     const auto failed = calls.indexOf ("GetDeviceProperties(" + juce::String (row.position) + ", " +
-                                       juce::String (row.property) + ", 0) -> 1");
+                                       juce::String (codeOf (row.property)) + ", 0) -> 1");
     ASSERT_GE (failed, 0);
     EXPECT_EQ (calls.size() - failed - 1, 1) << calls.joinIntoString ("\n");
     EXPECT_TRUE (calls[calls.size() - 1].startsWith ("GetError"));
@@ -96,17 +99,19 @@ void expectFailedRunOn (const Steps& steps, const FailedRead& row)
 TEST (CheckedRead, AFailedDecidingReadEndsTheAutomaticUpdate)
 {
     const FailedRead rows[] = {
-        {0, DeviceId, 1, "Failed to read DeviceId from Zelvo Deck\n"},
-        {0, PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"},
-        {1, DeviceId, 1, "Failed to read DeviceId from Speaker 1\n"},
-        {1, DspBootloaderVersion, 1, "Failed to read DspBootloaderVersion from Speaker 1\n"},
-        {1, AppVersion, 1, "Failed to read AppVersion from Speaker 1\n"},
+        {0, DeviceProperty::DeviceId, 1, "Failed to read DeviceId from Zelvo Deck\n"},
+        {0, DeviceProperty::PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"},
+        {1, DeviceProperty::DeviceId, 1, "Failed to read DeviceId from Speaker 1\n"},
+        {1, DeviceProperty::DspBootloaderVersion, 1, "Failed to read DspBootloaderVersion from Speaker 1\n"},
+        {1, DeviceProperty::AppVersion, 1, "Failed to read AppVersion from Speaker 1\n"},
         // Before the upload: nothing is flashed.
-        {1, AppVersion, 2, "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo Sola firmware\n"},
+        {1, DeviceProperty::AppVersion, 2,
+         "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo Sola firmware\n"},
         // The read-back after the upload.
-        {1, AppVersion, 3, "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo Sola firmware\n"},
-        {2, DeviceId, 1, "Failed to read DeviceId from Speaker 2\n"},
-        {2, LmxAppVersion, 1, "Failed to read LmxAppVersion from Speaker 2\n"},
+        {1, DeviceProperty::AppVersion, 3,
+         "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo Sola firmware\n"},
+        {2, DeviceProperty::DeviceId, 1, "Failed to read DeviceId from Speaker 2\n"},
+        {2, DeviceProperty::LmxAppVersion, 1, "Failed to read LmxAppVersion from Speaker 2\n"},
     };
 
     for (const auto& row : rows)
@@ -119,11 +124,11 @@ TEST (CheckedRead, AFailedDecidingReadEndsTheAutomaticUpdate)
 TEST (CheckedRead, AFailedDecidingReadEndsTheStatusCheck)
 {
     const FailedRead rows[] = {
-        {0, DeviceId, 1, "Failed to read DeviceId from Zelvo Deck\n"},
-        {0, PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"},
-        {1, DeviceId, 1, "Failed to read DeviceId from Speaker 1\n"},
-        {1, AppVersion, 1, "Failed to read AppVersion from Speaker 1\n"},
-        {2, LmxAppVersion, 1, "Failed to read LmxAppVersion from Speaker 2\n"},
+        {0, DeviceProperty::DeviceId, 1, "Failed to read DeviceId from Zelvo Deck\n"},
+        {0, DeviceProperty::PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"},
+        {1, DeviceProperty::DeviceId, 1, "Failed to read DeviceId from Speaker 1\n"},
+        {1, DeviceProperty::AppVersion, 1, "Failed to read AppVersion from Speaker 1\n"},
+        {2, DeviceProperty::LmxAppVersion, 1, "Failed to read LmxAppVersion from Speaker 2\n"},
     };
 
     for (const auto& row : rows)
@@ -154,11 +159,11 @@ TEST (CheckedRead, AFailedDecidingReadEndsTheManualUpdate)
 
     // Without the check the platform read 0.0 and put this line-2 controller on line 1.
     expectFailedRunOn (manualUpdate (deckFile, 0),
-                       {0, PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"});
-    expectFailedRunOn (manualUpdate (picFile, 1), {1, AppVersion, 1,
+                       {0, DeviceProperty::PlatformVersion, 1, "Failed to read PlatformVersion from Zelvo Deck\n"});
+    expectFailedRunOn (manualUpdate (picFile, 1), {1, DeviceProperty::AppVersion, 1,
                                                    "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo "
                                                    "Sola firmware\n"});
-    expectFailedRunOn (manualUpdate (picFile, 1), {1, AppVersion, 2,
+    expectFailedRunOn (manualUpdate (picFile, 1), {1, DeviceProperty::AppVersion, 2,
                                                    "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo "
                                                    "Sola firmware\n"});
     folder.deleteRecursively();
@@ -168,11 +173,12 @@ TEST (CheckedRead, AReadThatFailsOnlyWhileAProcessorBootsCountsAsBooting)
 {
     const struct
     {
-        int position, property;
+        int position;
+        DeviceProperty property;
         const char* bootLine;
     } rows[] = {
-        {0, AppVersion, "Zelvo Deck Still booting, Version code: 3 Attempt 1/10"},
-        {2, DspAppVersion, "DSP Still booting, Version code: 5.2 Attempt 1/10"},
+        {0, DeviceProperty::AppVersion, "Zelvo Deck Still booting, Version code: 3 Attempt 1/10"},
+        {2, DeviceProperty::DspAppVersion, "DSP Still booting, Version code: 5.2 Attempt 1/10"},
     };
 
     for (const auto& row : rows)
@@ -186,13 +192,13 @@ TEST (CheckedRead, AReadThatFailsOnlyWhileAProcessorBootsCountsAsBooting)
         EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::finished);
         EXPECT_EQ (texts.failureText, "");
         EXPECT_TRUE (sim.console.getLines().contains (row.bootLine));
-        EXPECT_EQ (sim.versionAt (1, AppVersion), "4.9") << "the update went on";
+        EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9") << "the update went on";
     }
 }
 
 TEST (CheckedRead, AVersionStillUnreadWhenTheBootWaitEndsIsAFailedRead)
 {
-    const auto first = nthRead (automaticUpdate, 0, AppVersion, 1);
+    const auto first = nthRead (automaticUpdate, 0, DeviceProperty::AppVersion, 1);
     SimulatedSession sim (chain);
 
     // The first read, nine in the wait and the checked one after it: only majors, each failing.
@@ -204,4 +210,55 @@ TEST (CheckedRead, AVersionStillUnreadWhenTheBootWaitEndsIsAFailedRead)
     EXPECT_EQ (texts.failureText, "Failed to read AppVersion from Zelvo Deck\n");
     EXPECT_EQ (sim.clock.waits(), std::vector<int> (9, 1000));
     EXPECT_EQ (sim.chain.callNames().indexOf ("UploadLDRStart"), -1) << "the controller was not flashed as 0.0";
+}
+
+TEST (CheckedRead, AVersionPairAsksForTheMinorAfterAFailedMajorOnlyWhenTold)
+{
+    const struct
+    {
+        AfterFailedMajor afterFailedMajor;
+        int failingRead; // 1: the major, 2: the minor, 0: none
+        bool answered;
+        FirmwareVersion version;
+        juce::StringArray calls;
+    } rows[] = {
+        {AfterFailedMajor::stop,
+         0,
+         true,
+         {4, 8},
+         {"GetDeviceProperties(1, 2, 0) -> 0", "GetDeviceProperties(1, 2, 1) -> 0"}},
+        {AfterFailedMajor::stop, 1, false, {-7, -7}, {"GetDeviceProperties(1, 2, 0) -> 1"}},
+        {AfterFailedMajor::stop,
+         2,
+         false,
+         {4, -7},
+         {"GetDeviceProperties(1, 2, 0) -> 0", "GetDeviceProperties(1, 2, 1) -> 1"}},
+        {AfterFailedMajor::readMinor,
+         1,
+         false,
+         {-7, 8},
+         {"GetDeviceProperties(1, 2, 0) -> 1", "GetDeviceProperties(1, 2, 1) -> 0"}},
+        {AfterFailedMajor::readMinor,
+         0,
+         true,
+         {4, 8},
+         {"GetDeviceProperties(1, 2, 0) -> 0", "GetDeviceProperties(1, 2, 1) -> 0"}},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.calls.joinIntoString (", "));
+        SimulatedSession sim (chain);
+
+        if (row.failingRead > 0)
+            sim.chain.addFault ({"GetDeviceProperties", row.failingRead, 1, libraryError});
+
+        // A half the library does not answer keeps what the caller put there.
+        FirmwareVersion version{-7, -7};
+        EXPECT_EQ (readVersionPair (sim.library, sim.session.handle, 1, DeviceProperty::AppVersion, version,
+                                    row.afterFailedMajor),
+                   row.answered);
+        EXPECT_EQ (version, row.version);
+        EXPECT_EQ (sim.callLines(), row.calls);
+    }
 }

@@ -42,7 +42,8 @@ TEST (ComponentUpdateTest, LdrStartAddressLine)
         auto image = ldrBringing ("5.2");
         UpdateTexts texts;
 
-        EXPECT_FALSE (updateComponent (sim.session, 1, image, {5, 2}, row.component, texts));
+        EXPECT_TRUE (
+            updateComponent (sim.session, 1, image, {5, 2}, static_cast<FirmwareComponent> (row.component), texts));
         EXPECT_TRUE (sim.console.getLines().contains (row.line));
         EXPECT_EQ (sim.chain.calls()[(size_t) sim.chain.callNames().indexOf ("UploadLDRStart")].args[2],
                    juce::String (row.line).fromFirstOccurrenceOf ("0x", false, false).getHexValue32());
@@ -56,7 +57,7 @@ TEST (ComponentUpdateTest, AFailedUploadIsNamedAndEndsTheStepWithoutRebootWait)
     auto image = picAppImage().copy();
     UpdateTexts texts;
 
-    EXPECT_TRUE (updateComponent (sim.session, 2, image, {4, 9}, 0, texts));
+    EXPECT_FALSE (updateComponent (sim.session, 2, image, {4, 9}, FirmwareComponent::PicApp, texts));
 
     const auto line = "Zelvo Sola2 PIC app update failed during upload with code [3]. Aborting.";
     EXPECT_EQ (sim.console.getLines()[sim.console.getLines().size() - 1], line);
@@ -71,7 +72,7 @@ TEST (ComponentUpdateTest, TheControllerIsNeverPoweredUp)
     auto image = controllerImageLine2().copy();
     UpdateTexts texts;
 
-    EXPECT_FALSE (updateComponent (sim.session, 0, image, {3, 9}, 9, texts));
+    EXPECT_TRUE (updateComponent (sim.session, 0, image, {3, 9}, FirmwareComponent::ControllerApp, texts));
     EXPECT_FALSE (sim.chain.callNames().contains ("GetPowerStatus"));
     EXPECT_FALSE (sim.chain.callNames().contains ("SetPower"));
     EXPECT_EQ (sim.detections, 1);
@@ -99,7 +100,7 @@ TEST (ComponentUpdateTest, ADspThatStillBootsIsReadOnceMoreAfterASecond)
         auto image = ldrBringing (row.brings);
         UpdateTexts texts;
 
-        EXPECT_FALSE (updateComponent (sim.session, 1, image, {5, 2}, 7, texts));
+        EXPECT_TRUE (updateComponent (sim.session, 1, image, {5, 2}, FirmwareComponent::DspApp, texts));
 
         const auto lines = sim.console.getLines();
         EXPECT_EQ (lines.indexOf ("Speaker 1 DSP was still booting, trying again") + 2, lines.indexOf (row.verdict));
@@ -117,7 +118,7 @@ TEST (ComponentUpdateTest, AComponentWithoutTransferFailsSilently)
     juce::MemoryBlock image (64, true);
     UpdateTexts texts;
 
-    EXPECT_TRUE (updateComponent (sim.session, 1, image, {1, 0}, 10, texts));
+    EXPECT_FALSE (updateComponent (sim.session, 1, image, {1, 0}, static_cast<FirmwareComponent> (10), texts));
     EXPECT_EQ (texts.failureText, "Unknown target ID\n");
     EXPECT_FALSE (contains (sim.console.getLines(), "Unknown"));
     EXPECT_TRUE (sim.jobs.titles.isEmpty());
@@ -145,7 +146,7 @@ TEST (ComponentUpdateTest, FailuresAroundTheUpload)
         auto image = ldrBringing ("1.2");
         UpdateTexts texts;
 
-        EXPECT_TRUE (updateComponent (sim.session, 1, image, {1, 2}, 6, texts));
+        EXPECT_FALSE (updateComponent (sim.session, 1, image, {1, 2}, FirmwareComponent::DspBootloader, texts));
         EXPECT_EQ (sim.console.getLines()[sim.console.getLines().size() - 1], row.line);
         EXPECT_EQ (texts.failureText, juce::String (row.line) + "\n");
         EXPECT_EQ (sim.chain.callNames().contains ("UploadLDREnd"), row.uploaded);
@@ -165,11 +166,11 @@ TEST (ComponentUpdateTest, AnUploadThatNeverRanIsNoSuccessLeftFromTheLastOne)
     ChainSession session ({sim.library, sim.clock, sim.console, sim.prompts, nothingRuns, sim.settings});
     session.handle = sim.session.handle;
     session.numDevices = sim.session.numDevices;
-    session.uploadStatus = 5; // the previous upload's success
+    session.uploadStatus = UploadStatus::succeeded; // the previous upload's success
     auto image = ldrBringing ("1.2");
     UpdateTexts texts;
 
-    EXPECT_TRUE (updateComponent (session, 1, image, {1, 2}, 6, texts));
+    EXPECT_FALSE (updateComponent (session, 1, image, {1, 2}, FirmwareComponent::DspBootloader, texts));
     EXPECT_EQ (texts.failureText, "Zelvo Sola1 DSP Bootloader update failed during upload with code [0]. Aborting.\n");
 }
 
@@ -189,7 +190,8 @@ TEST (ComponentUpdateTest, OnlyAComponentWithAVersionOfItsOwnCanFailItsVerdict)
         auto image = ldrBringing ("1.0");
         UpdateTexts texts;
 
-        EXPECT_FALSE (updateComponent (sim.session, 1, image, {9, 9}, row.component, texts));
+        EXPECT_TRUE (
+            updateComponent (sim.session, 1, image, {9, 9}, static_cast<FirmwareComponent> (row.component), texts));
         EXPECT_TRUE (texts.failureText.contains ("update failed! Expected v9.9")) << "the line is recorded";
         EXPECT_EQ (texts.verdictMismatch, row.judged);
     }

@@ -12,12 +12,12 @@ namespace
 struct ImageRow
 {
     const EmbeddedImage& image;
-    int component;
+    FirmwareComponent component;
     size_t size;
     FirmwareVersion brings;
     bool hex;
     int position;        // where the image is flashed on the test chain
-    int versionProperty; // where the flashed device reports it
+    DeviceProperty versionProperty; // where the flashed device reports it
 };
 
 juce::String textOf (const EmbeddedImage& image)
@@ -32,12 +32,30 @@ protected:
     static std::vector<ImageRow> rows()
     {
         return {
-            {picAppImage(), 0, 146637, {4, 9}, true, 1, AppVersion},
-            {dspBootloaderImage(), 6, 10336, {1, 2}, false, 1, DspBootloaderVersion},
-            {dspAppImage(), 7, 42816, {5, 2}, false, 1, DspAppVersion},
-            {lmxAppImage(), 1, 20238, {1, 0}, true, 1, LmxAppVersion},
-            {controllerImageLine1(), 9, 152576, {2, 7}, false, 0, AppVersion},
-            {controllerImageLine2(), 9, 290324, {3, 9}, false, 0, AppVersion},
+            {picAppImage(), FirmwareComponent::PicApp, 146637, {4, 9}, true, 1, DeviceProperty::AppVersion},
+            {dspBootloaderImage(),
+             FirmwareComponent::DspBootloader,
+             10336,
+             {1, 2},
+             false,
+             1,
+             DeviceProperty::DspBootloaderVersion},
+            {dspAppImage(), FirmwareComponent::DspApp, 42816, {5, 2}, false, 1, DeviceProperty::DspAppVersion},
+            {lmxAppImage(), FirmwareComponent::LmxApp, 20238, {1, 0}, true, 1, DeviceProperty::LmxAppVersion},
+            {controllerImageLine1(),
+             FirmwareComponent::ControllerApp,
+             152576,
+             {2, 7},
+             false,
+             0,
+             DeviceProperty::AppVersion},
+            {controllerImageLine2(),
+             FirmwareComponent::ControllerApp,
+             290324,
+             {3, 9},
+             false,
+             0,
+             DeviceProperty::AppVersion},
         };
     }
 };
@@ -70,9 +88,8 @@ TEST (EmbeddedHexImageTest, CrLfIntelHexWithSoundRecordsEndingWithTheEndOfFileRe
         // Every record is sound: the reader rejects a bad checksum, a wrong count or a missing end.
         HexImage image;
         juce::StringArray lines;
-        EXPECT_EQ (
-            parseHexImage (hexImage->data, hexImage->size, image, [&] (const std::string& line) { lines.add (line); }),
-            0)
+        EXPECT_TRUE (
+            parseHexImage (hexImage->data, hexImage->size, image, [&] (const std::string& line) { lines.add (line); }))
             << lines.joinIntoString ("\n");
     }
 }
@@ -96,7 +113,7 @@ TEST_P (EmbeddedImageTest, TheDeviceReportsTheVersionTheImageBringsAfterItsUploa
         sim.jobs.runJob ("upload", job);
     }
 
-    EXPECT_EQ (sim.session.uploadStatus.load(), 5) << sim.console.getLines().joinIntoString ("\n");
+    EXPECT_EQ (codeOf (sim.session.uploadStatus.load()), 5) << sim.console.getLines().joinIntoString ("\n");
     EXPECT_EQ (sim.versionAt (row.position, row.versionProperty),
                juce::String (row.brings.major) + "." + juce::String (row.brings.minor));
 }

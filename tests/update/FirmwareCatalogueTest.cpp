@@ -34,27 +34,29 @@ TEST (FirmwareCatalogueTest, EveryComponentAsTabled)
     for (const auto& row : catalogueRows)
     {
         SCOPED_TRACE (row.component);
+        const auto component = static_cast<FirmwareComponent> (row.component);
         juce::String model, part;
-        componentNames (row.component, model, part);
+        componentNames (component, model, part);
         EXPECT_EQ (model, row.model);
         EXPECT_EQ (part, row.part);
-        EXPECT_EQ ((int) versionPropertyOf (row.component), row.property);
-        EXPECT_EQ (isHexComponent (row.component), row.hex);
-        EXPECT_EQ (uploadTargetOf (row.component), row.component);
-        EXPECT_EQ (ldrStartAddressOf (row.component).value_or (-1), row.ldrStart);
+        EXPECT_EQ (codeOf (versionPropertyOf (component)), row.property);
+        EXPECT_EQ (isHexComponent (component), row.hex);
+        EXPECT_EQ (uploadTargetOf (component), row.component);
+        EXPECT_EQ (ldrStartAddressOf (component).value_or (-1), row.ldrStart);
     }
 }
 
 TEST (FirmwareCatalogueTest, UnknownComponentsLeaveNamesAndHaveNoTransfer)
 {
-    for (const int component : {-1, 10, 255})
+    for (const int number : {-1, 10, 255})
     {
-        SCOPED_TRACE (component);
+        SCOPED_TRACE (number);
+        const auto component = static_cast<FirmwareComponent> (number);
         juce::String model ("kept model"), part;
         componentNames (component, model, part);
         EXPECT_EQ (model, "kept model");
         EXPECT_TRUE (part.isEmpty());
-        EXPECT_EQ (versionPropertyOf (component), DeviceId);
+        EXPECT_EQ (versionPropertyOf (component), DeviceProperty::DeviceId);
         EXPECT_FALSE (isHexComponent (component));
         EXPECT_FALSE (ldrStartAddressOf (component).has_value());
     }
@@ -65,11 +67,11 @@ TEST (FirmwareCatalogueTest, ReadComponentVersionReadsTheComponentsPropertyWitho
     SimulatedSession sim (scenarioWith (R"([ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" },
         { "deviceId": 3, "secondarySmpsVersion": "2.6", "appVersion": "4.8" } ])"));
 
-    for (const int component : {4, 5})
+    for (const auto component : {FirmwareComponent::SecondarySmpsApp, FirmwareComponent::SecondarySmpsBootloader})
         EXPECT_EQ (readComponentVersion (sim.session, 1, component), (FirmwareVersion{2, 6}));
 
     // The filters have no version: their readout is the device word.
-    EXPECT_EQ (readComponentVersion (sim.session, 1, DspFilters), (FirmwareVersion{3, 0}));
+    EXPECT_EQ (readComponentVersion (sim.session, 1, FirmwareComponent::DspFilters), (FirmwareVersion{3, 0}));
 
     EXPECT_EQ (sim.callLines(),
                juce::StringArray ({"GetDeviceProperties(1, 13, 0) -> 0", "GetDeviceProperties(1, 13, 1) -> 0",
@@ -126,7 +128,9 @@ TEST (FirmwareCatalogueTest, OnlyAVersionPropertyOfItsOwnVerifiesAnUpload)
 {
     // 4 and 5 share property 13; 8 reads the device word.
     for (int component = 0; component < 10; ++component)
-        EXPECT_EQ (readBackVerifies (component), component != 4 && component != 5 && component != 8) << component;
+        EXPECT_EQ (readBackVerifies (static_cast<FirmwareComponent> (component)),
+                   component != 4 && component != 5 && component != 8)
+            << component;
 
-    EXPECT_FALSE (readBackVerifies (10));
+    EXPECT_FALSE (readBackVerifies (static_cast<FirmwareComponent> (10)));
 }

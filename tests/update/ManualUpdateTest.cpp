@@ -246,7 +246,7 @@ TEST_F (ManualUpdateTest, UploadAndVerdict)
         runWith (sim, write (row.fileName, picAppImage().data, picAppImage().size), 1);
 
         EXPECT_EQ (boxOf (sim), row.box);
-        EXPECT_EQ (sim.versionAt (1, 2), "4.9");
+        EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9");
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "tests/ScriptedPrompts.h"
 #include "core/Job.h"
 #include "device/ChainSession.h"
+#include "device/DeviceProperty.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,10 @@ public:
     }
 
     /** The version the device at the position reports for a property, as "major.minor". */
-    juce::String versionAt (int position, int property) const
+    juce::String versionAt (int position, DeviceProperty property) const
     {
         const auto device = chain.deviceAt (position);
-        const auto found = device.versions.find (property);
+        const auto found = device.versions.find (codeOf (property));
         return found == device.versions.end()
                    ? "-"
                    : juce::String (found->second.major) + "." + juce::String (found->second.minor);
