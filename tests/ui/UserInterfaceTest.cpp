@@ -869,7 +869,7 @@ TEST (Panel, WorkersPrintWhileTheMessageThreadWaitsForThemAndEveryLineKeepsItsPl
         SimulatedChain chain (Scenario::fromJson (chainWith (3)).scenario);
         SimulatedDeviceLibrary library (chain, false);
         VirtualClock clock;
-        RecordingPrompts prompts;
+        ScriptedPrompts prompts;
         BlockingJobRunner jobs;
         auto settings = remembering ("COM3");
         UserInterface panel (library, clock, prompts, jobs, settings);
