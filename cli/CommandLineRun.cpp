@@ -19,6 +19,8 @@
 #include "update/ChainStatus.h"
 #include "update/UpdateRunner.h"
 
+namespace zelvo
+{
 namespace
 {
 using Command = CommandLineOptions::Command;
@@ -292,3 +294,4 @@ int runCommandLine (const juce::StringArray& arguments)
     SystemClock clock;
     return runOnChain (options, *loaded.library, clock, {});
 }
+} // namespace zelvo

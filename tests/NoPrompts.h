@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 /** Prompts for code that must never ask the user anything: any box or dialog fails the test. */
 class NoPrompts final : public Prompts
 {
@@ -31,3 +33,4 @@ public:
         return std::nullopt;
     }
 };
+} // namespace zelvo

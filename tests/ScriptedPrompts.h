@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace zelvo
+{
 /** Prompts that answer as scripted and remember what they were asked. */
 class ScriptedPrompts final : public Prompts
 {
@@ -56,3 +58,4 @@ public:
     juce::StringArray fileDialogs;
     int formsShown = 0;
 };
+} // namespace zelvo

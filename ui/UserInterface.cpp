@@ -9,6 +9,8 @@
 
 #include <PictureData.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::Colour buttonGrey (0xffa4a4a4);
@@ -648,3 +650,4 @@ void UserInterface::setDeviceButtonsEnabled (bool enabled)
     updateButton->setEnabled (enabled);
     sendReportButton->setEnabled (enabled);
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <ZelvoFirmwareImages.h>
 
+namespace zelvo
+{
 namespace images = ZelvoFirmwareImages;
 
 const EmbeddedImage& picAppImage() noexcept
@@ -62,3 +64,4 @@ std::array<const EmbeddedImage*, 6> embeddedImages() noexcept
     return {&picAppImage(), &dspBootloaderImage(),   &dspAppImage(),
             &lmxAppImage(), &controllerImageLine1(), &controllerImageLine2()};
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace zelvo
+{
 /** A firmware image built into the tool: the component it feeds and the version it brings. */
 struct EmbeddedImage
 {
@@ -33,3 +35,4 @@ const EmbeddedImage& controllerImageLine2() noexcept;
 
 /** All six, in the order above. */
 std::array<const EmbeddedImage*, 6> embeddedImages() noexcept;
+} // namespace zelvo

@@ -10,6 +10,8 @@
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
@@ -70,7 +72,7 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     EXPECT_EQ (unreadableSettingsFile().loadFileAsString(), broken);
 
     EXPECT_TRUE (home.toolFolder().getChildFile ("Zelvo Update Tool.settings").existsAsFile());
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM4");
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM4");
 
     juce::StringArray calls;
     calls.addLines (home.folder.getChildFile ("calls.log").loadFileAsString());
@@ -78,3 +80,4 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     ASSERT_FALSE (calls.isEmpty());
     EXPECT_TRUE (calls[calls.size() - 1].startsWith ("DeleteHandle")) << "the handle is released at the end";
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace zelvo
+{
 /** Points HOME at a fresh empty folder for the lifetime of the object (the framework reads
     HOME whenever it resolves the user's folders), and puts the old value back afterwards. */
 class TemporaryHome final
@@ -39,3 +41,4 @@ public:
 private:
     juce::String oldHome;
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace zelvo
+{
 namespace
 {
 struct RecordingJob final : Job
@@ -39,3 +41,4 @@ TEST (ThreadJobRunner, RunsTheJobOnAnotherThreadAndReturnsWhenItEnds)
     EXPECT_EQ (runner.values, (std::vector<double> { 0.5, 1.0 }));
     EXPECT_EQ (runner.titles, juce::StringArray ("Waiting for Zelvo Deck reboot"));
 }
+} // namespace zelvo

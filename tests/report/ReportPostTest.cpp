@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String report =
@@ -259,3 +261,4 @@ TEST (ReportPost, ALoopbackEndpointNeverGoesThroughAProxy)
     EXPECT_EQ (server.getRequests().size(), 2u);
 }
 #endif
+} // namespace zelvo

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+namespace zelvo
+{
 /** Runs jobs on a worker thread and keeps every progress value they report. */
 class RecordingJobRunner final : public ThreadJobRunner
 {
@@ -51,3 +53,4 @@ struct ReportTestSession
     InMemorySettings settings;
     ChainSession session{ToolSeams{library, clock, console, prompts, jobs, settings}};
 };
+} // namespace zelvo

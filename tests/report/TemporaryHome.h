@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace zelvo
+{
 /** Points HOME at a fresh empty folder for the lifetime of the object, so the desktop folder
     the tool finds is one the test owns. */
 class TemporaryHome final
@@ -46,3 +48,4 @@ public:
 private:
     std::optional<std::string> previous;
 };
+} // namespace zelvo

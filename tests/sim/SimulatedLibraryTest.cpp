@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace zelvo
+{
 namespace
 {
 void setEnvironmentVariable (const char* name, const juce::String& value)
@@ -139,3 +141,4 @@ TEST (SimulatedLibrary, DrivenThroughTheToolsLoader)
     EXPECT_EQ (log[log.size() - 2], "GetError(1024) -> 15");
     EXPECT_EQ (log[log.size() - 1], "DeleteHandle() -> 0");
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 class RecordedProgress final : public JobProgress
@@ -28,3 +30,4 @@ TEST (PauseJob, WaitsExactlyThePauseInAHundredStepsWhileTheBarFills)
     }
 }
 } // namespace
+} // namespace zelvo

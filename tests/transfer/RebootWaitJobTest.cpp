@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 class RecordedProgress final : public JobProgress
@@ -29,3 +31,4 @@ TEST (RebootWaitJob, WaitsInAHundredStepsWhileTheBarFills)
     }
 }
 } // namespace
+} // namespace zelvo

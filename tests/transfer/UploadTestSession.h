@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 /** A virtual clock that also notes how many library calls had been made when each wait began. */
 class CallStampedClock final : public Clock
 {
@@ -113,3 +115,4 @@ public:
     juce::CriticalSection mutex;
     std::vector<double> values;
 };
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 /** Remembers what discovery showed; the chooser behaves like a combo box with ids position + 1. */
@@ -322,3 +324,4 @@ TEST (DiscoveryOnTheSimulatedLibrary, TheConnectionLabelSaysSoAndOnTheMakersLibr
         EXPECT_EQ (rig.view.connectionText, marked ? "Connected (simulated chain)" : "Connected") << marked;
     }
 }
+} // namespace zelvo

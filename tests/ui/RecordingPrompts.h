@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zelvo
+{
 /** Prompts that answer "Cancel" to everything (unless told to confirm) and remember the messages shown. */
 class RecordingPrompts final : public Prompts
 {
@@ -39,3 +41,4 @@ public:
     juce::StringArray messages;
     std::vector<MessageIcon> icons;
 };
+} // namespace zelvo

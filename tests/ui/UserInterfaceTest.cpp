@@ -13,6 +13,8 @@
 #include <atomic>
 #include <thread>
 
+namespace zelvo
+{
 namespace
 {
 /** Runs each job on the calling thread, so the panel's console needs no second thread. */
@@ -774,3 +776,4 @@ TEST (WindowPrompts, TheFileDialogOpensInTheFolderOrInTheDocumentsWhenItIsMissin
     EXPECT_EQ (WindowPrompts::dialogStartFolder (missing),
                juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 }
+} // namespace zelvo

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 struct ImageRow
@@ -119,3 +121,4 @@ TEST_P (EmbeddedImageTest, TheDeviceReportsTheVersionTheImageBringsAfterItsUploa
 }
 
 INSTANTIATE_TEST_SUITE_P (AllSix, EmbeddedImageTest, ::testing::Range (0, 6));
+} // namespace zelvo
