@@ -1,3 +1,3 @@
 #include "app/ZelvoUpdateToolApplication.h"
 
-START_JUCE_APPLICATION (ZelvoUpdateToolApplication)
+START_JUCE_APPLICATION (zelvo::ZelvoUpdateToolApplication)

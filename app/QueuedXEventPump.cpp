@@ -9,6 +9,8 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
+namespace zelvo
+{
 namespace
 {
 // Short enough that nobody notices, long enough to cost nothing.
@@ -52,3 +54,4 @@ void QueuedXEventPump::timerCallback()
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
 #endif
 }
+} // namespace zelvo

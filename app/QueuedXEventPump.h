@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+namespace zelvo
+{
 /** On Linux the framework reads X events only when the display connection becomes readable.
     Any other Xlib call that waits for a reply (the repaint's check for finished shared-memory
     paints, a window's XSync when it comes to the front) moves events that have just arrived
@@ -17,3 +19,4 @@ public:
 private:
     void timerCallback() override;
 };
+} // namespace zelvo

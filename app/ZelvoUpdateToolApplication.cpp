@@ -7,6 +7,8 @@
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::Colour lightGrey (0xffd3d3d3);
@@ -214,3 +216,4 @@ void ZelvoUpdateToolApplication::CustomLookAndFeel::drawMenuBarItem (juce::Graph
     g.setFont (getMenuBarFont (menuBar, itemIndex, itemText));
     g.drawText (itemText, 0, 0, width, height, juce::Justification::centred, false);
 }
+} // namespace zelvo

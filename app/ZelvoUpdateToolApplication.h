@@ -11,6 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 class UserInterface;
 
 /** The tool's process: opens the log and writes the start-up lines, loads the device library,
@@ -75,3 +77,4 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QueuedXEventPump> queuedXEvents;
 };
+} // namespace zelvo

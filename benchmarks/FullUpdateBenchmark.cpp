@@ -10,6 +10,8 @@
 
 #include <ctime>
 
+namespace zelvo
+{
 namespace
 {
 class ConfirmingPrompts final : public Prompts
@@ -88,3 +90,4 @@ void fullAutomaticUpdate (benchmark::State& state)
 } // namespace
 
 BENCHMARK (fullAutomaticUpdate)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+} // namespace zelvo

@@ -9,6 +9,8 @@
 #include <malloc.h>
 #endif
 
+namespace zelvo
+{
 namespace
 {
 // Warm runs: without this the allocator hands each freed image back to the system and every
@@ -106,3 +108,4 @@ void BM_Parse16MiBOver200Windows (benchmark::State& state)
 
 BENCHMARK (BM_ParseBuiltInPicImage)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Parse16MiBOver200Windows)->Unit (benchmark::kMillisecond);
+} // namespace zelvo

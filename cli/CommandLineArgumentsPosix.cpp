@@ -1,5 +1,7 @@
 #include "cli/CommandLineArguments.h"
 
+namespace zelvo
+{
 juce::StringArray commandLineArguments (int argc, char* argv[])
 {
     juce::StringArray arguments;
@@ -9,3 +11,4 @@ juce::StringArray commandLineArguments (int argc, char* argv[])
 
     return arguments;
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+namespace zelvo
+{
 juce::StringArray commandLineArguments (int, char*[])
 {
     juce::StringArray arguments;
@@ -19,3 +21,4 @@ juce::StringArray commandLineArguments (int, char*[])
 
     return arguments;
 }
+} // namespace zelvo

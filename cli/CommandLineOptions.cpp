@@ -1,5 +1,7 @@
 #include "cli/CommandLineOptions.h"
 
+namespace zelvo
+{
 namespace
 {
 using Command = CommandLineOptions::Command;
@@ -221,3 +223,4 @@ juce::String usageText (CommandLineOptions::Command command)
            "Run \"zelvo-update COMMAND --help\" for a command's options.\n"
            + common;
 }
+} // namespace zelvo

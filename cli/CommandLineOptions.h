@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace zelvo
+{
 /** What the command line asked for. */
 struct CommandLineOptions
 {
@@ -38,3 +40,4 @@ CommandLineOptions parseCommandLine (const juce::StringArray& arguments);
 
 /** The help text of one subcommand, or of the program when the command is none. */
 juce::String usageText (CommandLineOptions::Command command);
+} // namespace zelvo

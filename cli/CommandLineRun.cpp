@@ -20,6 +20,8 @@
 #include "update/FinishUpdate.h"
 #include "update/UpdateRunner.h"
 
+namespace zelvo
+{
 namespace
 {
 using Command = CommandLineOptions::Command;
@@ -286,3 +288,4 @@ int runCommandLine (const juce::StringArray& arguments)
 
     return runOnChain (options, *loaded.library, *chosen.clock, {});
 }
+} // namespace zelvo

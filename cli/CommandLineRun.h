@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace zelvo
+{
 /** Exit codes of zelvo-update. */
 enum ExitCode
 {
@@ -30,3 +32,4 @@ struct CommandLineStreams
 /** Runs parsed options on a loaded device library: discovery, then the command. The tests run
     it in-process on the simulated chain. */
 int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams);
+} // namespace zelvo

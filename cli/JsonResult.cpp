@@ -3,6 +3,8 @@
 #include "device/DeviceProperty.h"
 #include "update/FirmwareCatalogue.h"
 
+namespace zelvo
+{
 namespace
 {
 juce::var versionVar (FirmwareVersion version)
@@ -155,3 +157,4 @@ juce::String JsonResult::toJson (const juce::String& command, const juce::String
     root->setProperty ("message", message);
     return juce::JSON::toString (document);
 }
+} // namespace zelvo

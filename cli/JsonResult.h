@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace zelvo
+{
 /** Collects what a run read and did, device by device, for the --json document. */
 class JsonResult final : public UpdateObserver
 {
@@ -37,3 +39,4 @@ private:
 
     std::map<int, juce::DynamicObject::Ptr> devices;
 };
+} // namespace zelvo

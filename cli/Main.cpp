@@ -3,5 +3,5 @@
 
 int main (int argc, char* argv[])
 {
-    return runCommandLine (commandLineArguments (argc, argv));
+    return zelvo::runCommandLine (zelvo::commandLineArguments (argc, argv));
 }

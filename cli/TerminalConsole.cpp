@@ -2,6 +2,8 @@
 
 #include "app/shared/AppLogger.h"
 
+namespace zelvo
+{
 void TerminalConsole::printToConsole (const juce::String& line)
 {
     writeToLog (line);
@@ -18,3 +20,4 @@ juce::StringArray TerminalConsole::lines() const
     const juce::ScopedLock scope (lock);
     return printed;
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace zelvo
+{
 /** Console lines on a terminal stream and in the log, as the window writes them. */
 class TerminalConsole final : public Console
 {
@@ -20,3 +22,4 @@ private:
     juce::CriticalSection lock;
     juce::StringArray printed;
 };
+} // namespace zelvo

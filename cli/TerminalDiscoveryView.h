@@ -2,6 +2,8 @@
 
 #include "ui/DiscoveryView.h"
 
+namespace zelvo
+{
 /** Discovery without a window: keeps the port list and the selection; the discovery's own
     console lines tell the user what happened. */
 class TerminalDiscoveryView final : public DiscoveryView
@@ -23,3 +25,4 @@ private:
     juce::StringArray portNames;
     int selected = -1;
 };
+} // namespace zelvo

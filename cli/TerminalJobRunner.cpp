@@ -1,5 +1,7 @@
 #include "cli/TerminalJobRunner.h"
 
+namespace zelvo
+{
 TerminalJobRunner::TerminalJobRunner (std::FILE* streamToUse, bool streamIsTerminal)
     : stream (streamToUse)
     , isTerminal (streamIsTerminal)
@@ -48,3 +50,4 @@ void TerminalJobRunner::drawBar (double progress)
                   juce::String::repeatedString ("-", width - filled).toRawUTF8(), percent);
     std::fflush (stream);
 }
+} // namespace zelvo

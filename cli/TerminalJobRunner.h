@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace zelvo
+{
 /** Runs each job on a worker thread; on a terminal it draws a progress bar, elsewhere it writes
     one plain line when the job starts and one when it ends. */
 class TerminalJobRunner final : public ThreadJobRunner
@@ -22,3 +24,4 @@ private:
     juce::String currentTitle;
     int lastPercent = -1;
 };
+} // namespace zelvo

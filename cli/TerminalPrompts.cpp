@@ -1,5 +1,7 @@
 #include "cli/TerminalPrompts.h"
 
+namespace zelvo
+{
 TerminalPrompts::TerminalPrompts (Answers answersToGive, std::FILE* outputStream, std::FILE* inputStream)
     : answers (std::move (answersToGive))
     , output (outputStream)
@@ -55,3 +57,4 @@ std::optional<ContactDetails> TerminalPrompts::askContactDetails()
 {
     return answers.contactDetails;
 }
+} // namespace zelvo

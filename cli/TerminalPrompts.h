@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace zelvo
+{
 /** The sequences' questions and boxes on a terminal. A message box is printed and the run goes
     on; a question is asked on the terminal, answered "yes" by --yes and "no" when standard input
     is not a terminal. The file and the contact details come from the command line. */
@@ -38,3 +40,4 @@ private:
     std::FILE* output;
     std::FILE* input;
 };
+} // namespace zelvo

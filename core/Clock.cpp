@@ -1,5 +1,7 @@
 #include "core/Clock.h"
 
+namespace zelvo
+{
 SystemClock::SystemClock (Counter counterToUse, Sleep sleepToUse)
     : counter (counterToUse ? std::move (counterToUse) : Counter ([] { return juce::Time::getMillisecondCounter(); }))
     , sleep (sleepToUse ? std::move (sleepToUse) : Sleep ([] (int ms) { juce::Thread::sleep (ms); }))
@@ -62,3 +64,4 @@ void VirtualClock::clear()
     const std::lock_guard<std::mutex> lock (mutex);
     recordedWaits.clear();
 }
+} // namespace zelvo

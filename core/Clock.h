@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+namespace zelvo
+{
 /** "Wait N ms" and "now". The sequences wait seconds by design; tests replace the clock. */
 class Clock
 {
@@ -57,3 +59,4 @@ private:
     std::vector<int> recordedWaits;
     juce::uint32 now = 0;
 };
+} // namespace zelvo

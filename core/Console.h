@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** The one output routine: every step the tool takes is written here (console pane and log). */
 class Console
 {
@@ -40,3 +42,4 @@ private:
     juce::CriticalSection mutex;
     juce::StringArray lines;
 };
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace zelvo
+{
 namespace
 {
 class ForwardingProgress final : public JobProgress
@@ -31,3 +33,4 @@ void ThreadJobRunner::runJob (const juce::String& title, Job& job)
     std::thread worker ([&job, &progress] { job.run (progress); });
     worker.join();
 }
+} // namespace zelvo

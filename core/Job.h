@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Where a job reports how far it has come (0 to 1). Written on the job's thread. */
 class JobProgress
 {
@@ -60,3 +62,4 @@ protected:
     /** Called on the worker thread whenever the job changes its status line. */
     virtual void statusChanged (const juce::String&) {}
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace zelvo
+{
 enum class MessageIcon
 {
     information,
@@ -37,3 +39,4 @@ public:
     /** The report form; nothing when the user chose Skip (or Escape). */
     virtual std::optional<ContactDetails> askContactDetails() = 0;
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace zelvo
+{
 /** Access to the stored settings by key; the tool's one is the properties file. */
 class SettingsStore
 {
@@ -36,3 +38,4 @@ public:
     std::map<juce::String, juce::String> values;
     int writes = 0;
 };
+} // namespace zelvo

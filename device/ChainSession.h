@@ -11,6 +11,8 @@
 #include <atomic>
 #include <functional>
 
+namespace zelvo
+{
 class UpdateObserver;
 
 /** The seams a front end hands to the engine: the window's, the command line's or a test's. */
@@ -66,3 +68,4 @@ public:
 
     void printToConsole (const juce::String& line) const { seams.console.printToConsole (line); }
 };
+} // namespace zelvo

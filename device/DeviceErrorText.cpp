@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace zelvo
+{
 namespace
 {
 constexpr int errorBufferSize = 1024;
@@ -25,3 +27,4 @@ void printDeviceError (ChainSession& session)
 
     session.printToConsole ("DLL Error: " + latin1Text (buffer.data(), length));
 }
+} // namespace zelvo

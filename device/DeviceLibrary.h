@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** The one object through which the tool calls the device library. Each member forwards the
     ZelvoAudio_ function of the same name, with the same arguments and result convention. */
 class DeviceLibrary
@@ -34,3 +36,4 @@ public:
     /** True only for our simulated chain (never for the maker's library). */
     virtual bool isSimulated() const = 0;
 };
+} // namespace zelvo

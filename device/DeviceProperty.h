@@ -2,6 +2,8 @@
 
 #include "core/EnumCode.h"
 
+namespace zelvo
+{
 /** Values the library reads from one device. Version properties: sub-index 0 = major, 1 = minor. */
 enum class DeviceProperty : int
 {
@@ -42,3 +44,4 @@ constexpr bool isLoudspeaker (DeviceType type) noexcept
 {
     return type == DeviceType::Loudspeaker || type == DeviceType::LoudspeakerWithLmx;
 }
+} // namespace zelvo

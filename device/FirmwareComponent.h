@@ -2,6 +2,8 @@
 
 #include "core/EnumCode.h"
 
+namespace zelvo
+{
 /** The processors whose firmware the tool can replace. The number is what the console, the
     JSON and the HEX upload calls name. */
 enum class FirmwareComponent : int
@@ -23,3 +25,4 @@ constexpr int uploadTargetOf (FirmwareComponent component) noexcept
 {
     return codeOf (component);
 }
+} // namespace zelvo

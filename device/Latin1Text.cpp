@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace zelvo
+{
 juce::String latin1Text (const char* bytes, int maxLength)
 {
     std::vector<juce::juce_wchar> characters;
@@ -13,3 +15,4 @@ juce::String latin1Text (const char* bytes, int maxLength)
     characters.push_back (0);
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
+} // namespace zelvo

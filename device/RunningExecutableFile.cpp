@@ -1,5 +1,7 @@
 #include "device/RunningExecutableFile.h"
 
+namespace zelvo
+{
 juce::File runningExecutableFile()
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -13,3 +15,4 @@ juce::File runningExecutableFile()
 
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
+} // namespace zelvo

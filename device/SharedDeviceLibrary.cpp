@@ -2,6 +2,8 @@
 
 #include "device/RunningExecutableFile.h"
 
+namespace zelvo
+{
 juce::String SharedDeviceLibrary::platformFileName()
 {
    #if JUCE_WINDOWS
@@ -108,3 +110,4 @@ int SharedDeviceLibrary::uploadLdrStart (InterfaceHandle h, int d, int t, int a)
 int SharedDeviceLibrary::uploadLdrPart (InterfaceHandle h, const unsigned char* b, int l) { return uploadLdrPartFn (h, b, l); }
 int SharedDeviceLibrary::uploadLdrEnd (InterfaceHandle h) { return uploadLdrEndFn (h); }
 bool SharedDeviceLibrary::isSimulated() const { return isSimulatedFn != nullptr && isSimulatedFn() == 1; }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace zelvo
+{
 /** The device library loaded from its shared-library file at run time. */
 class SharedDeviceLibrary final : public DeviceLibrary
 {
@@ -103,3 +105,4 @@ public:
     int uploadLdrEnd (InterfaceHandle) override { return 1; }
     bool isSimulated() const override { return false; }
 };
+} // namespace zelvo

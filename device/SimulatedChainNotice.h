@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelvo
+{
 /** What the tool says wherever the user looks when the loaded device library is our simulated
     one (`DeviceLibrary::isSimulated`), so a demo chain is never taken for the user's own. */
 namespace SimulatedChainNotice
@@ -13,3 +15,4 @@ constexpr const char* connectedText = "Connected (simulated chain)";
 /** Added to the About view. */
 constexpr const char* aboutText = "Running on the simulated chain: a demo, not your loudspeakers.";
 } // namespace SimulatedChainNotice
+} // namespace zelvo

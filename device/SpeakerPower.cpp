@@ -3,6 +3,8 @@
 #include "device/DeviceProperty.h"
 #include "device/PropertyRead.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int powerUpWaitMs = 4000;
@@ -77,3 +79,4 @@ bool powerUpOrSay (ChainSession& session, int device)
     session.printToConsole ("Failed to power up");
     return false;
 }
+} // namespace zelvo

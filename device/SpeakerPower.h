@@ -2,6 +2,8 @@
 
 #include "device/ChainSession.h"
 
+namespace zelvo
+{
 /** Makes sure the loudspeakers are on, reading the power status of the given chain position
     first. True when they are on (or there is nothing to switch on); false when a library call
     on the way failed. */
@@ -10,3 +12,4 @@
 /** powerUpSpeakers, printing "Failed to power up" when it fails. True when the speakers are on
     (or there is nothing to switch on). */
 [[nodiscard]] bool powerUpOrSay (ChainSession& session, int device);
+} // namespace zelvo

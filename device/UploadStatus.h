@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Where an upload worker got to. It moves forward through the stages while the worker runs
     and ends on the stage that failed or on succeeded; the failure line prints its number. */
 enum class UploadStatus : juce::uint8
@@ -16,3 +18,4 @@ enum class UploadStatus : juce::uint8
     succeeded = 5,  ///< the end call was acknowledged
     endFailed = 6   ///< the end call failed
 };
+} // namespace zelvo

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace zelvo
+{
 namespace
 {
 void check (bool condition, const char* what)
@@ -55,9 +57,9 @@ std::string wellFormedText (const std::uint8_t* data, std::size_t size)
 
     return text + ":00000001FF\r\n";
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+// Everything the fuzz target checks on one input.
+int readAndChunk (const std::uint8_t* data, std::size_t size)
 {
     std::string generated;
 
@@ -114,4 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     return 0;
+}
+} // namespace
+} // namespace zelvo
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    return zelvo::readAndChunk (data, size);
 }

@@ -1,5 +1,7 @@
 #include "report/DesktopReportFile.h"
 
+namespace zelvo
+{
 juce::String DesktopReportFile::stampFor (juce::Time localTime)
 {
     // Fixed English names: the file name must not change with the user's language.
@@ -61,3 +63,4 @@ bool DesktopReportFile::append (const juce::File& file, const juce::String& repo
     stream.flush();
     return stream.getStatus().wasOk();
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** The copy of a report kept on the user's desktop when it is not sent. */
 struct DesktopReportFile final
 {
@@ -19,3 +21,4 @@ struct DesktopReportFile final
         the file and its folder when missing. True only when every byte was written. */
     static bool append (const juce::File& file, const juce::String& report);
 };
+} // namespace zelvo

@@ -1,5 +1,7 @@
 #include "report/ReportEndpoint.h"
 
+namespace zelvo
+{
 namespace
 {
 struct UrlParts
@@ -109,3 +111,4 @@ juce::String ReportEndpoint::resolveLocation (const juce::String& base, const ju
 
     return origin + basePath.upToLastOccurrenceOf ("/", true, false) + location;
 }
+} // namespace zelvo

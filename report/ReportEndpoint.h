@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Where the report is posted, and which addresses it may ever go to. */
 struct ReportEndpoint final
 {
@@ -18,3 +20,4 @@ struct ReportEndpoint final
     /** The absolute URL a Location header points to, taken against the URL that answered. */
     static juce::String resolveLocation (const juce::String& base, const juce::String& location);
 };
+} // namespace zelvo

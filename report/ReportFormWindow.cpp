@@ -1,5 +1,7 @@
 #include "report/ReportFormWindow.h"
 
+namespace zelvo
+{
 namespace
 {
 struct Field
@@ -91,3 +93,4 @@ ContactDetails ReportFormWindow::readFields() const
     details.comment = window.getTextEditorContents ("CustomerComment");
     return details;
 }
+} // namespace zelvo

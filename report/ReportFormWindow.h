@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 /** The "Additional User Information" form, built apart from its modal run so that it can be
     filled in and answered without a modal loop. Message thread only. */
 class ReportFormWindow final
@@ -41,3 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ReportFormWindow)
 };
+} // namespace zelvo

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace zelvo
+{
 ReportJob::ReportJob (ChainSession& sessionToUse, bool saveOnlyToUse, juce::String userInputBlockToUse,
                       juce::String endpointToUse, int timeoutMsToUse)
     : saveOnly (saveOnlyToUse)
@@ -79,3 +81,4 @@ void ReportJob::saveOnDesktop (const juce::String& report)
         resultMessage = saveOnly ? "The report has been saved on your desktop:\n" + path
                                  : "Failed to send report !\n\nIt has been saved on your desktop:\n" + path;
 }
+} // namespace zelvo

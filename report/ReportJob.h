@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zelvo
+{
 /** Assembles the system report (version line, contact details, summary, the library's own
     report), shows it in the console, posts it to the endpoint and keeps a copy on the desktop
     when it is not sent. Runs on the job's thread; the fields below are read after the run. */
@@ -58,3 +60,4 @@ private:
     const juce::String endpoint;
     const int timeoutMs;
 };
+} // namespace zelvo

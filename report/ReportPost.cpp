@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace zelvo
+{
 namespace
 {
 constexpr int maxRedirects = 5;
@@ -194,3 +196,4 @@ juce::String postReport (const juce::String& endpoint, const juce::String& repor
 
     return {};
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Posts the report's UTF-8 bytes as the request body, adding no header of its own, and
     returns the reply text. The endpoint's query, if any, stays in the URL; the body is the
     report alone. Only permitted endpoints are contacted, redirects included (at most five are
@@ -13,3 +15,4 @@ juce::String postReport (const juce::String& endpoint, const juce::String& repor
 
 /** The most of a reply that is read; the word that confirms a report is near its start. */
 constexpr int maxReplyBytes = 64 * 1024;
+} // namespace zelvo

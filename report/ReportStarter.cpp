@@ -5,6 +5,8 @@
 #include "report/ReportJob.h"
 #include "report/UserInputBlock.h"
 
+namespace zelvo
+{
 ReportResult startReport (ChainSession& session, bool saveOnly)
 {
     session.printToConsole ("Sending Report");
@@ -33,3 +35,4 @@ ReportResult startReport (ChainSession& session, bool saveOnly)
     session.seams.prompts.showMessage (icon, "Zelvo Update Tool", job.resultMessage);
     return { true, job.sent, job.saved, job.resultMessage };
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include "device/ChainSession.h"
 
+namespace zelvo
+{
 /** How a report ended. */
 struct ReportResult
 {
@@ -14,3 +16,4 @@ struct ReportResult
 /** The report behind the report button: form, power-up, refresh, the report job and the
     outcome box. saveOnly keeps the report on the desktop without sending it. */
 ReportResult startReport (ChainSession& session, bool saveOnly);
+} // namespace zelvo

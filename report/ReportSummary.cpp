@@ -4,6 +4,8 @@
 #include "device/PropertyRead.h"
 #include "update/CheckedRead.h"
 
+namespace zelvo
+{
 namespace
 {
 // The results are not examined: a failed read prints whatever the version still holds.
@@ -84,3 +86,4 @@ juce::String buildReportSummary (DeviceLibrary& device, InterfaceHandle handle)
 
     return text + "\n";
 }
+} // namespace zelvo

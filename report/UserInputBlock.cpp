@@ -1,5 +1,7 @@
 #include "report/UserInputBlock.h"
 
+namespace zelvo
+{
 juce::String buildUserInputBlock (const std::optional<ContactDetails>& details)
 {
     juce::String block ("\n-------------------- Additional User Input --------------------\n\n");
@@ -19,3 +21,4 @@ juce::String buildUserInputBlock (const std::optional<ContactDetails>& details)
 
     return block + "\n";
 }
+} // namespace zelvo

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #endif
 
+namespace zelvo
+{
 juce::File ownLibraryFile()
 {
     // Any address inside this library names it; this function's own will do.
@@ -34,3 +36,4 @@ juce::File ownLibraryFile()
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (info.dli_fname));
 #endif
 }
+} // namespace zelvo

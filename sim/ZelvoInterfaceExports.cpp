@@ -5,6 +5,8 @@
 #include "sim/OwnLibraryFile.h"
 #include "sim/core/SimulatedChain.h"
 
+namespace zelvo
+{
 namespace
 {
 SimulatedChain makeChain()
@@ -35,104 +37,105 @@ SimulatedChain& chain()
     return theChain;
 }
 } // namespace
+} // namespace zelvo
 
 extern "C"
 {
     ZELVO_API_EXPORT InterfaceHandle ZelvoAudio_GetHandle()
     {
-        return chain().getHandle();
+        return zelvo::chain().getHandle();
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_DeleteHandle (InterfaceHandle h)
     {
-        return chain().deleteHandle (h);
+        return zelvo::chain().deleteHandle (h);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_Revision()
     {
-        return chain().revision();
+        return zelvo::chain().revision();
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetError (InterfaceHandle h, char* buffer, int size)
     {
-        return chain().getError (h, buffer, size);
+        return zelvo::chain().getError (h, buffer, size);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetSerialPortPathsTotal (InterfaceHandle h)
     {
-        return chain().getSerialPortPathsTotal (h);
+        return zelvo::chain().getSerialPortPathsTotal (h);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetSerialPortName (InterfaceHandle h, int index, char* buffer, int size)
     {
-        return chain().getSerialPortName (h, index, buffer, size);
+        return zelvo::chain().getSerialPortName (h, index, buffer, size);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_SetSerialPortIndex (InterfaceHandle h, int index)
     {
-        return chain().setSerialPortIndex (h, index);
+        return zelvo::chain().setSerialPortIndex (h, index);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetNumDevices (InterfaceHandle h, int* count)
     {
-        return chain().getNumDevices (h, count);
+        return zelvo::chain().getNumDevices (h, count);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_RefreshData (InterfaceHandle h, int always0)
     {
-        return chain().refreshData (h, always0);
+        return zelvo::chain().refreshData (h, always0);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetDeviceProperties (InterfaceHandle h, int device, int property, int subIndex,
                                                          int* value)
     {
-        return chain().getDeviceProperties (h, device, property, subIndex, value);
+        return zelvo::chain().getDeviceProperties (h, device, property, subIndex, value);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetPowerStatus (InterfaceHandle h)
     {
-        return chain().getPowerStatus (h);
+        return zelvo::chain().getPowerStatus (h);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_SetPower (InterfaceHandle h, int device, unsigned char on)
     {
-        return chain().setPower (h, device, on);
+        return zelvo::chain().setPower (h, device, on);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_GetReport (InterfaceHandle h, char* buffer, int size, int* length)
     {
-        return chain().getReport (h, buffer, size, length);
+        return zelvo::chain().getReport (h, buffer, size, length);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_UploadHEXStart (InterfaceHandle h, int device, int component)
     {
-        return chain().uploadHexStart (h, device, component);
+        return zelvo::chain().uploadHexStart (h, device, component);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_UploadHEXPart (InterfaceHandle h, const unsigned char* bytes, int length,
                                                    int component)
     {
-        return chain().uploadHexPart (h, bytes, length, component);
+        return zelvo::chain().uploadHexPart (h, bytes, length, component);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_UploadHEXEnd (InterfaceHandle h, int component)
     {
-        return chain().uploadHexEnd (h, component);
+        return zelvo::chain().uploadHexEnd (h, component);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_UploadLDRStart (InterfaceHandle h, int device, int totalLength, int startAddress)
     {
-        return chain().uploadLdrStart (h, device, totalLength, startAddress);
+        return zelvo::chain().uploadLdrStart (h, device, totalLength, startAddress);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_UploadLDRPart (InterfaceHandle h, const unsigned char* bytes, int length)
     {
-        return chain().uploadLdrPart (h, bytes, length);
+        return zelvo::chain().uploadLdrPart (h, bytes, length);
     }
 
     ZELVO_API_EXPORT int ZelvoAudio_UploadLDREnd (InterfaceHandle h)
     {
-        return chain().uploadLdrEnd (h);
+        return zelvo::chain().uploadLdrEnd (h);
     }
 
    #ifndef ZELVO_SIM_UNMARKED

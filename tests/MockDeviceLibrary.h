@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace zelvo
+{
 /** A device library whose calls succeed and leave every output untouched unless a test says otherwise. */
 class MockDeviceLibrary : public DeviceLibrary
 {
@@ -46,3 +48,4 @@ public:
                 });
     }
 };
+} // namespace zelvo

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+namespace zelvo
+{
 /** Records every progress value a job reports. Written from the job's thread; read the values
     once the job has ended. */
 class RecordedProgress final : public JobProgress
@@ -31,3 +33,4 @@ public:
 private:
     void progressChanged (double value) override { progress.setProgress (value); }
 };
+} // namespace zelvo

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace zelvo
+{
 /** Sets one environment variable (or, given no value, removes it) for the guard's lifetime, and
     afterwards puts back exactly what was there: the old value, or no variable at all. */
 class ScopedEnvironmentVariable final
@@ -41,3 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
 };
+} // namespace zelvo

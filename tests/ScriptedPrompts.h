@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace zelvo
+{
 /** Prompts that answer as scripted and remember what they were asked. */
 class ScriptedPrompts final : public Prompts
 {
@@ -90,3 +92,4 @@ private:
 
     bool anyPromptFails = false;
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Points HOME at a fresh empty folder for the lifetime of the object (the framework reads HOME
     whenever it resolves the user's folders: the tool's folder, the desktop), then puts HOME
     back and removes the folder. */
@@ -43,3 +45,4 @@ private:
 
     const ScopedEnvironmentVariable home;
 };
+} // namespace zelvo

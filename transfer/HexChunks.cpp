@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+namespace zelvo
+{
 std::optional<HexTransferRange> transferRangeOf (HexImage& image)
 {
     const auto* window0 = image.findSegment (0);
@@ -53,3 +55,4 @@ int sendHexChunks (HexImage& image, const HexTransferRange& range, bool smps, co
 
     return chunks;
 }
+} // namespace zelvo

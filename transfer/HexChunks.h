@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+namespace zelvo
+{
 /** The part of window 0 an upload sends: whole 64-byte blocks from the block holding the first
     address to the block holding the last. */
 struct HexTransferRange
@@ -27,3 +29,4 @@ using HexChunkSender = std::function<bool (const std::uint8_t* chunk, int length
     made of the first three bytes of every four of a 64-byte block. Returns the number of
     chunks taken by send, including one it refused. */
 int sendHexChunks (HexImage& image, const HexTransferRange& range, bool smps, const HexChunkSender& send);
+} // namespace zelvo

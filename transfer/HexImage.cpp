@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace zelvo
+{
 HexImage::HexImage() = default;
 HexImage::~HexImage() = default;
 
@@ -93,3 +95,4 @@ std::uint16_t HexImage::lastAddress()
     const auto& segment = *segments[index];
     return (std::uint16_t) (segment.first + segment.length - 1);
 }
+} // namespace zelvo

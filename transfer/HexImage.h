@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace zelvo
+{
 /** The sparse memory image of an Intel HEX text: up to 255 windows of 64 KiB, appended in the
     order they are first touched and never removed. */
 class HexImage final
@@ -55,3 +57,4 @@ private:
     HexImage (const HexImage&) = delete;
     HexImage& operator= (const HexImage&) = delete;
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+namespace zelvo
+{
 namespace
 {
 enum class RecordType : std::uint8_t
@@ -274,3 +276,4 @@ bool parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image,
 
     return reader.finish();
 }
+} // namespace zelvo

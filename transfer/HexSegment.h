@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zelvo
+{
 /** One 64 KiB window of a HEX image's address space. Bytes the text never sets stay 0xFF. */
 struct HexSegment final
 {
@@ -28,3 +30,4 @@ struct HexSegment final
         a window written from 0x0000 to 0xFFFF holds 65536 of them. */
     std::uint32_t length = 0;
 };
+} // namespace zelvo

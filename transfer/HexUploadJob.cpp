@@ -6,6 +6,8 @@
 #include "transfer/HexImageReader.h"
 #include "transfer/SmpsImageCheck.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int picStartDelayMs = 4000;
@@ -122,3 +124,4 @@ void HexUploadJob::run (JobProgress& progress)
     session.printToConsole ("Uploading Hex file to device " + deviceText + " Finished");
     progress.setProgress (1.0);
 }
+} // namespace zelvo

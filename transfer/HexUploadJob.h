@@ -4,6 +4,8 @@
 #include "device/ChainSession.h"
 #include "device/FirmwareComponent.h"
 
+namespace zelvo
+{
 /** Uploads one Intel HEX image to one processor (components 0 to 5) of one chain position.
     Leaves its outcome in session.uploadStatus; only UploadStatus::succeeded means success. */
 class HexUploadJob final : public Job
@@ -22,3 +24,4 @@ private:
     const juce::MemoryBlock& image;
     const FirmwareComponent component;
 };
+} // namespace zelvo

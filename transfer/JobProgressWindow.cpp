@@ -1,5 +1,7 @@
 #include "transfer/JobProgressWindow.h"
 
+namespace zelvo
+{
 class JobProgressWindow::Progress final : public JobProgress
 {
 public:
@@ -43,3 +45,4 @@ void JobProgressWindow::run()
     Progress windowProgress (*this);
     job.run (windowProgress);
 }
+} // namespace zelvo

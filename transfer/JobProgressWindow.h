@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 /** Runs one job behind a modal progress window: the caller's title, the job's status line
     (empty until the job sets one), a progress bar, no Cancel button (the escape key does not
     cancel either), and 15000 ms for the thread to stop if the window is torn down. */
@@ -24,3 +26,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JobProgressWindow)
 };
+} // namespace zelvo

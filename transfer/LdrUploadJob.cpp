@@ -2,6 +2,8 @@
 
 #include "device/DeviceErrorText.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int blockSize = 64;
@@ -94,3 +96,4 @@ void LdrUploadJob::run (JobProgress& progress)
     session.printToConsole ("Device " + deviceText + " Updating Finished");
     progress.setProgress (1.0);
 }
+} // namespace zelvo

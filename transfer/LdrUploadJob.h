@@ -3,6 +3,8 @@
 #include "core/Job.h"
 #include "device/ChainSession.h"
 
+namespace zelvo
+{
 /** Uploads one LDR image (opaque bytes) to one chain position at a start address. Pads the
     caller's block with zero bytes to whole 64-byte blocks. Leaves its outcome in
     session.uploadStatus; only UploadStatus::succeeded means success. */
@@ -22,3 +24,4 @@ private:
     juce::MemoryBlock& image;
     const int startAddress;
 };
+} // namespace zelvo

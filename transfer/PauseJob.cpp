@@ -1,5 +1,7 @@
 #include "transfer/PauseJob.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int steps = 100;
@@ -22,3 +24,4 @@ void PauseJob::run (JobProgress& progress)
 
     progress.setProgress (1.0);
 }
+} // namespace zelvo

@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "core/Job.h"
 
+namespace zelvo
+{
 /** A pause of the sequence made visible: the wait in 100 equal steps that fill the bar. */
 class PauseJob final : public Job
 {
@@ -16,3 +18,4 @@ private:
     Clock& clock;
     const int milliseconds;
 };
+} // namespace zelvo

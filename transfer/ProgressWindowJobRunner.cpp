@@ -2,6 +2,8 @@
 
 #include "transfer/ProgressWindows.h"
 
+namespace zelvo
+{
 namespace
 {
 std::unique_ptr<JobProgressWindow> makeWindow (const juce::String& title, Job& job)
@@ -25,3 +27,4 @@ void ProgressWindowJobRunner::runJob (const juce::String& title, Job& job)
     auto window = makeWindow (title, job);
     window->runThread();
 }
+} // namespace zelvo

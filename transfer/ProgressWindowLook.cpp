@@ -1,5 +1,7 @@
 #include "transfer/ProgressWindowLook.h"
 
+namespace zelvo
+{
 const juce::Colour ProgressWindowLook::windowColour (0xffd3d3d3);
 const juce::Colour ProgressWindowLook::trackColour (0xffffffff);
 const juce::Colour ProgressWindowLook::fillColour (0xff555555);
@@ -70,3 +72,4 @@ void ProgressWindowLook::drawProgressBar (juce::Graphics& g, juce::ProgressBar&,
         g.restoreState();
     }
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 /** The progress windows in the tool's greys: black text on light grey, a white track with a
     dark grey fill, and the percentage black over the track and white over the fill, so it
     reads wherever the fill has got to. */
@@ -15,3 +17,4 @@ public:
 
     static const juce::Colour windowColour, trackColour, fillColour, outlineColour;
 };
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include "transfer/JobProgressWindow.h"
 
+namespace zelvo
+{
 /** The window of one HEX upload. */
 class HexProgressWindow final : public JobProgressWindow
 {
@@ -43,3 +45,4 @@ class ReadoutProgressWindow final : public JobProgressWindow
 public:
     using JobProgressWindow::JobProgressWindow;
 };
+} // namespace zelvo

@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "core/Job.h"
 
+namespace zelvo
+{
 /** The pause while a device reboots, in 100 equal steps that fill the progress bar. */
 class RebootWaitJob final : public Job
 {
@@ -16,3 +18,4 @@ private:
     Clock& clock;
     const int seconds;
 };
+} // namespace zelvo

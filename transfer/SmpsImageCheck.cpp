@@ -1,5 +1,7 @@
 #include "transfer/SmpsImageCheck.h"
 
+namespace zelvo
+{
 namespace
 {
 struct SmpsIdentity
@@ -43,3 +45,4 @@ bool checkSmpsImage (HexImage& image, FirmwareComponent component, int device, c
 
     return false;
 }
+} // namespace zelvo

@@ -4,8 +4,11 @@
 #include "transfer/HexConsoleSink.h"
 #include "transfer/HexImage.h"
 
+namespace zelvo
+{
 /** Checks the two identity letters an SMPS image carries at 0x7FF8 and 0x7FF9 against the
     component (2 to 5). On a match writes the version line and returns true; otherwise returns
     false and writes nothing. */
 [[nodiscard]] bool checkSmpsImage (HexImage& image, FirmwareComponent component, int device,
                                    const HexConsoleSink& print);
+} // namespace zelvo

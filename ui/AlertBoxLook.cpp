@@ -1,5 +1,7 @@
 #include "ui/AlertBoxLook.h"
 
+namespace zelvo
+{
 namespace
 {
 // The framework's layout keeps this column left of the text for the icon.
@@ -74,3 +76,4 @@ void AlertBoxLook::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, co
                                      bounds.getHeight() - getAlertWindowButtonHeight() - 20);
     textLayout.draw (g, text.toFloat());
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 /** The framework's dark look, with the alert boxes' icon drawn whole inside the box.
 
     The framework draws a box's icon 130 pixels wide from a point above and left of the box's
@@ -16,3 +18,4 @@ public:
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                        juce::TextLayout&) override;
 };
+} // namespace zelvo

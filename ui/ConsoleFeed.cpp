@@ -2,6 +2,8 @@
 
 #include "app/shared/AppLogger.h"
 
+namespace zelvo
+{
 ConsoleFeed::ConsoleFeed (std::function<void (const juce::String&)> showOnPaneToUse)
     : showOnPane (std::move (showOnPaneToUse))
 {
@@ -41,3 +43,4 @@ void ConsoleFeed::handleAsyncUpdate()
 {
     flush();
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zelvo
+{
 /** Carries the main panel's console lines. Each line is written to the log at once, on the
     thread that prints it, and reaches the pane on the message thread in the log's order. A
     worker never waits for the message thread here, so a caller that blocks the message thread
@@ -30,3 +32,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ConsoleFeed)
 };
+} // namespace zelvo

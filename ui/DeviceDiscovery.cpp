@@ -4,6 +4,8 @@
 #include "device/Latin1Text.h"
 #include "device/SimulatedChainNotice.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int portNameBufferSize = 1024;
@@ -138,3 +140,4 @@ void DeviceDiscovery::showCount()
     view.showDeviceCount (speakerText (session.numDevices),
                           connectionText (session.numDevices, session.device().isSimulated()));
 }
+} // namespace zelvo

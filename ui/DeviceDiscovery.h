@@ -3,6 +3,8 @@
 #include "device/ChainSession.h"
 #include "ui/DiscoveryView.h"
 
+namespace zelvo
+{
 /** Finds the serial port the chain hangs on: the remembered port first, then every other one
     until one reports devices. Also applies a port the user picks. Message thread only. */
 class DeviceDiscovery final
@@ -40,3 +42,4 @@ private:
     ChainSession& session;
     DiscoveryView& view;
 };
+} // namespace zelvo

@@ -5,6 +5,8 @@
 #include "update/ChainStatus.h"
 #include "update/FirmwareCatalogue.h"
 
+namespace zelvo
+{
 DevicesModel::DevicesModel (ChainSession& sessionToUse)
     : session (sessionToUse)
 {
@@ -85,3 +87,4 @@ void DevicesModel::addDevice (int position, const juce::String& model)
 
     lines.push_back (row);
 }
+} // namespace zelvo

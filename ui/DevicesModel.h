@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace zelvo
+{
 /** One line of the Devices view: a device (position, model, serial number, device word) or one
     of its processors (version, built-in version, what the update would do). */
 struct DeviceRow
@@ -46,3 +48,4 @@ private:
     std::vector<DeviceRow> lines;
     juce::String readProblem;
 };
+} // namespace zelvo

@@ -3,6 +3,8 @@
 #include "core/Job.h"
 #include "ui/DevicesModel.h"
 
+namespace zelvo
+{
 /** Reads the chain for the Devices view on the job runner's thread, behind its progress window. */
 class DevicesReadJob final : public Job
 {
@@ -24,3 +26,4 @@ public:
 private:
     DevicesModel& model;
 };
+} // namespace zelvo

@@ -1,5 +1,7 @@
 #include "ui/DevicesTable.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::Colour headerGrey (0xffd3d3d3);
@@ -94,3 +96,4 @@ void DevicesTable::Rows::paintCell (juce::Graphics& g, int rowNumber, int column
     g.drawFittedText (table.cellText (rowNumber, columnId), 4, 0, width - 6, height, juce::Justification::centredLeft,
                       1, 0.9f);
 }
+} // namespace zelvo

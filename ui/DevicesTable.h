@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 /** The Devices view's table: one line per device (bold, on grey) and one per processor under
     it, in the panel's black-on-white labels and the menu's light grey. Only draws the model's
     rows; reading them is the model's. */
@@ -53,3 +55,4 @@ private:
     const DevicesModel& model;
     Rows rows{*this};
 };
+} // namespace zelvo

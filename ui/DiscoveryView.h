@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** What device discovery shows: the port chooser, the two labels and the big buttons.
     No call sends a change notification. Called on the message thread. */
 class DiscoveryView
@@ -27,3 +29,4 @@ public:
     /** Enables or disables the Update and report buttons. */
     virtual void setDeviceButtonsEnabled (bool enabled) = 0;
 };
+} // namespace zelvo

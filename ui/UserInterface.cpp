@@ -9,6 +9,8 @@
 
 #include <PictureData.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::Colour buttonGrey (0xffa4a4a4);
@@ -650,3 +652,4 @@ void UserInterface::setDeviceButtonsEnabled (bool enabled)
     updateButton->setEnabled (enabled);
     sendReportButton->setEnabled (enabled);
 }
+} // namespace zelvo

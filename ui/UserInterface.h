@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 /** The one panel of the main window: the connection picture, the two labels, the Update and
     report buttons, the console pane, the About and Settings views and the window's menu.
     It owns the chain session (library handle, device count) for its whole life. Every child
@@ -142,3 +144,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserInterface)
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace zelvo
+{
 namespace
 {
 juce::MessageBoxIconType iconType (MessageIcon icon)
@@ -52,3 +54,4 @@ std::optional<ContactDetails> WindowPrompts::askContactDetails()
 {
     return showReportForm();
 }
+} // namespace zelvo

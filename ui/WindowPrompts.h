@@ -2,6 +2,8 @@
 
 #include "core/Prompts.h"
 
+namespace zelvo
+{
 /** The prompts of the running tool: the framework's modal alert boxes, the native file-open
     dialog and the report form. Message thread only. */
 class WindowPrompts final : public Prompts
@@ -17,3 +19,4 @@ public:
         not exist (a missing folder would otherwise land in the name field as a file name). */
     static juce::File dialogStartFolder (const juce::File& wanted);
 };
+} // namespace zelvo

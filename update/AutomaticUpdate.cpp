@@ -5,6 +5,8 @@
 #include "update/UpdateObserver.h"
 #include "update/VersionReadout.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::String confirmationText =
@@ -69,3 +71,4 @@ UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
     UpdateCarrier carrier;
     return followChainPlan (session, texts, carrier) ? UpdateOutcome::finished : UpdateOutcome::failed;
 }
+} // namespace zelvo

@@ -6,6 +6,8 @@
 #include "update/FirmwareCatalogue.h"
 #include "update/VersionReadout.h"
 
+namespace zelvo
+{
 namespace
 {
 PlannedStep stepFor (int position, const ComponentDecision& decision, const EmbeddedImage& image,
@@ -128,3 +130,4 @@ bool followChainPlan (ChainSession& session, UpdateTexts& texts, PlanFollower& f
 
     return true;
 }
+} // namespace zelvo

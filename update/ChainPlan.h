@@ -4,6 +4,8 @@
 #include "update/UpdatePlan.h"
 #include "update/UpdateTexts.h"
 
+namespace zelvo
+{
 /** One component of one device as the plan reaches it: the decision and what carrying it out
     needs. */
 struct PlannedStep
@@ -45,3 +47,4 @@ public:
     is read again every pass, since a controller update rediscovers the chain. False at the
     first failure, whose line is in failureText. */
 bool followChainPlan (ChainSession& session, UpdateTexts& texts, PlanFollower& follower);
+} // namespace zelvo

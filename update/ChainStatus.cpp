@@ -4,6 +4,8 @@
 #include "update/ChainPlan.h"
 #include "update/FirmwareCatalogue.h"
 
+namespace zelvo
+{
 namespace
 {
 /** Prints and collects each decision; uploads nothing. */
@@ -49,3 +51,4 @@ ChainStatus checkChainStatus (ChainSession& session, UpdateTexts& texts)
 
     return status;
 }
+} // namespace zelvo

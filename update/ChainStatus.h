@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvo
+{
 /** What a look at the whole chain found: for every component the automatic update would
     visit, whether its built-in image would be applied and why. */
 struct ChainStatus
@@ -19,3 +21,4 @@ struct ChainStatus
 /** Reads every device as the automatic update does (switching the speakers on, which is not
     firmware) and decides per component, but uploads nothing. */
 ChainStatus checkChainStatus (ChainSession& session, UpdateTexts& texts);
+} // namespace zelvo

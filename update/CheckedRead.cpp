@@ -3,6 +3,8 @@
 #include "device/PropertyRead.h"
 #include "update/FirmwareCatalogue.h"
 
+namespace zelvo
+{
 juce::String deviceNameAt (int position)
 {
     return position == 0 ? juce::String ("Zelvo Deck") : "Speaker " + juce::String (position);
@@ -99,3 +101,4 @@ std::optional<FirmwareVersion> readCheckedComponentVersion (ChainSession& sessio
 {
     return readCheckedVersion (session, position, versionPropertyOf (component), texts);
 }
+} // namespace zelvo

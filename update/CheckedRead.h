@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace zelvo
+{
 /** "Zelvo Deck" at position 0, "Speaker {position}" further down the chain. */
 juce::String deviceNameAt (int position);
 
@@ -50,3 +52,4 @@ void reportFailedRead (ChainSession& session, int position, DeviceProperty prope
 /** A component's version from its version property, read as readCheckedValue reads one value. */
 [[nodiscard]] std::optional<FirmwareVersion>
 readCheckedComponentVersion (ChainSession& session, int position, FirmwareComponent component, UpdateTexts& texts);
+} // namespace zelvo

@@ -10,6 +10,8 @@
 #include "update/FirmwareCatalogue.h"
 #include "update/VersionReadout.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int rebootSeconds = 10;
@@ -206,3 +208,4 @@ bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& im
 
     return ranToReadout;
 }
+} // namespace zelvo

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace zelvo
+{
 /** Switches the speakers on before a loudspeaker position is read or written (the controller
     needs nothing); false, with "Failed to power up" printed and in failureText, when that fails. */
 [[nodiscard]] bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts);
@@ -32,3 +34,4 @@ void waitForReboot (ChainSession& session, const juce::String& model);
 /** The HEX upload job for one position and component; the image must outlive the job. */
 std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image,
                                     FirmwareComponent component);
+} // namespace zelvo

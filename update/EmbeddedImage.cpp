@@ -2,6 +2,8 @@
 
 #include "update/FirmwareCatalogue.h"
 
+namespace zelvo
+{
 namespace images = ZelvoFirmwareImages;
 
 // One function per row of resources/firmware/roles.csv, which names it, the component the image
@@ -22,3 +24,4 @@ std::array<const EmbeddedImage*, images::roleCount> embeddedImages() noexcept
     return {ZELVO_FIRMWARE_ROLES (ZELVO_ADDRESS_OF_IMAGE)};
 #undef ZELVO_ADDRESS_OF_IMAGE
 }
+} // namespace zelvo

@@ -6,6 +6,8 @@
 #include <ZelvoFirmwareImages.h>
 #include <array>
 
+namespace zelvo
+{
 /** A firmware image built into the tool: the component it feeds and the version it brings.
     Each is a row of resources/firmware/roles.csv, from which the build embeds the images. */
 struct EmbeddedImage
@@ -35,3 +37,4 @@ const EmbeddedImage& controllerImageLine2() noexcept;
 
 /** All of them, in the order of the table. */
 std::array<const EmbeddedImage*, ZelvoFirmwareImages::roleCount> embeddedImages() noexcept;
+} // namespace zelvo

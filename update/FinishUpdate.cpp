@@ -2,6 +2,8 @@
 
 #include "device/DeviceErrorText.h"
 
+namespace zelvo
+{
 void finishUpdate (ChainSession& session, UpdateOutcome outcome, const UpdateTexts& texts)
 {
     switch (outcome)
@@ -24,3 +26,4 @@ void finishUpdate (ChainSession& session, UpdateOutcome outcome, const UpdateTex
             break;
     }
 }
+} // namespace zelvo

@@ -3,6 +3,8 @@
 #include "device/ChainSession.h"
 #include "update/UpdateTexts.h"
 
+namespace zelvo
+{
 /** How an update ends. */
 enum class UpdateOutcome
 {
@@ -13,3 +15,4 @@ enum class UpdateOutcome
 
 /** The closing of both updates: the finished or failed box with the collected lines. */
 void finishUpdate (ChainSession& session, UpdateOutcome outcome, const UpdateTexts& texts);
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace zelvo
+{
 namespace
 {
 struct CatalogueEntry
@@ -108,3 +110,4 @@ FirmwareVersion readComponentVersion (ChainSession& session, int position, Firmw
                             AfterFailedMajor::readMinor);
     return version;
 }
+} // namespace zelvo

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace zelvo
+{
 /** The controller's firmware line, from its platform version. */
 enum class FirmwareLine
 {
@@ -40,3 +42,4 @@ FirmwareLine firmwareLineOf (FirmwareVersion platform) noexcept;
 /** Reads the component's version at a chain position, without refreshing first. A read the
     library does not answer leaves its half at 0. */
 FirmwareVersion readComponentVersion (ChainSession& session, int position, FirmwareComponent component);
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace zelvo
+{
 namespace
 {
 // The number formed by the digits at the end of text; a digit run too large for an int counts
@@ -59,3 +61,4 @@ FirmwareVersion versionFromFileName (const juce::String& name)
 
     return version;
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** A firmware version as a device reports it: major and minor, compared major first. */
 struct FirmwareVersion
 {
@@ -20,3 +22,4 @@ struct FirmwareVersion
 
 /** True when current is lower than target: a lower major, or the same major and a lower minor. */
 bool isBehind (FirmwareVersion current, FirmwareVersion target) noexcept;
+} // namespace zelvo

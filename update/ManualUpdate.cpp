@@ -10,6 +10,8 @@
 #include <array>
 #include <limits>
 
+namespace zelvo
+{
 namespace
 {
 struct SpeakerFileKind
@@ -179,3 +181,4 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     return position == 0 ? updateController (session, file, block, target, texts)
                          : updateLoudspeaker (session, position, file, block, target, texts);
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zelvo
+{
 /** Reads a whole file into the block; false when it cannot be read whole. */
 using FirmwareFileReader = std::function<bool (const juce::File&, juce::MemoryBlock&)>;
 
@@ -22,3 +24,4 @@ extern const juce::String firmwareFilePatterns;
     given chain position; the version its name carries is the one the device must report after. */
 UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts& texts,
                                const FirmwareFileReader& readFile = {});
+} // namespace zelvo

@@ -3,6 +3,8 @@
 #include "device/FirmwareComponent.h"
 #include "update/VersionReadout.h"
 
+namespace zelvo
+{
 /** Told what an update or a status check found and did, device by device; the command line's
     JSON document is built from it. Called on the thread that runs the sequence. */
 class UpdateObserver
@@ -31,3 +33,4 @@ public:
     {
     }
 };
+} // namespace zelvo

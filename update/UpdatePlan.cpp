@@ -2,6 +2,8 @@
 
 #include "device/DeviceProperty.h"
 
+namespace zelvo
+{
 namespace
 {
 ComponentDecision decide (const EmbeddedImage& image, FirmwareVersion current, bool forced,
@@ -58,3 +60,4 @@ ComponentDecision decideLmxApp (const LoudspeakerReadout& readout)
 {
     return decide (lmxAppImage(), readout.lmxApp, (readout.deviceId & NoValidDspImage) != 0, "no valid DSP image");
 }
+} // namespace zelvo

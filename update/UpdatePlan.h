@@ -3,6 +3,8 @@
 #include "update/EmbeddedImage.h"
 #include "update/VersionReadout.h"
 
+namespace zelvo
+{
 /** Whether the built-in image is applied to one component, and why. */
 struct ComponentDecision
 {
@@ -27,3 +29,4 @@ ComponentDecision decideDspApp (const LoudspeakerReadout& readout);
 
 /** The bass module's application: behind, or forced by the loudspeaker's invalid-DSP flag. */
 ComponentDecision decideLmxApp (const LoudspeakerReadout& readout);
+} // namespace zelvo

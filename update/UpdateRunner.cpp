@@ -3,6 +3,8 @@
 #include "update/AutomaticUpdate.h"
 #include "update/ManualUpdate.h"
 
+namespace zelvo
+{
 UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition, UpdateTexts& texts)
 {
     auto outcome = manual ? runManualUpdate (session, manualPosition, texts) : runAutomaticUpdate (session, texts);
@@ -20,3 +22,4 @@ UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition)
     UpdateTexts texts;
     return runUpdate (session, manual, manualPosition, texts);
 }
+} // namespace zelvo

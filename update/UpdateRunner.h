@@ -3,6 +3,8 @@
 #include "device/ChainSession.h"
 #include "update/FinishUpdate.h"
 
+namespace zelvo
+{
 /** The update entry behind the Update button: the manual update from a file when manual is
     true (to chain position manualPosition), else the automatic update of the whole chain.
     Ends with the closing box; runs on the calling thread and returns when the update is over.
@@ -11,3 +13,4 @@ UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition,
 
 /** The same, for callers that need only the outcome. */
 UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition);
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** What one update collects for its closing box. */
 struct UpdateTexts
 {
@@ -15,3 +17,4 @@ struct UpdateTexts
         component whose read-back can tell (see readBackVerifies). */
     bool verdictMismatch = false;
 };
+} // namespace zelvo

@@ -5,6 +5,8 @@
 #include "update/CheckedRead.h"
 #include "update/UpdateObserver.h"
 
+namespace zelvo
+{
 namespace
 {
 constexpr int bootWaitMs = 1000;
@@ -212,3 +214,4 @@ void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, 
     session.printToConsole (line);
     texts.failureText << line << "\n";
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 #include "update/FirmwareVersion.h"
 #include "update/UpdateTexts.h"
 
+namespace zelvo
+{
 /** How a readout ended. */
 enum class ReadoutResult
 {
@@ -48,3 +50,4 @@ void reportCurrentVersion (ChainSession& session, const juce::String& deviceLabe
 /** Records the verdict after an upload: updated, or the version the device reports instead. */
 void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
                        const juce::String& part, FirmwareVersion target, FirmwareVersion before, FirmwareVersion after);
+} // namespace zelvo

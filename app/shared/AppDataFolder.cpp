@@ -1,5 +1,7 @@
 #include "app/shared/AppDataFolder.h"
 
+namespace zelvo
+{
 juce::File applicationDataFolder()
 {
     auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
@@ -10,3 +12,4 @@ juce::File applicationDataFolder()
 
     return base.getChildFile ("ZelvoAudio").getChildFile ("Zelvo Update Tool");
 }
+} // namespace zelvo

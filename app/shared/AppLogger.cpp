@@ -3,6 +3,8 @@
 #include "app/shared/AppDataFolder.h"
 #include "app/shared/AppendOnlyFile.h"
 
+namespace zelvo
+{
 std::atomic<AppLogger*> AppLogger::instance{nullptr};
 
 namespace
@@ -112,3 +114,4 @@ void writeToLog (const juce::String& line)
     if (auto* logger = AppLogger::instance.load())
         logger->logMessage (logTimeText (juce::Time::getCurrentTime()) + " " + line);
 }
+} // namespace zelvo

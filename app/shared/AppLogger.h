@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace zelvo
+{
 /** The tool's log file, shared by every running instance: trimmed to its last 128 KiB when
     opened, then each message appended whole at the end of the file. While one exists,
     writeToLog() writes through it. */
@@ -41,3 +43,4 @@ void writeToLog (const juce::String& line);
 
 /** The time text of a log line, e.g. "5 Mar 2024 9:07:03". */
 juce::String logTimeText (juce::Time time);
+} // namespace zelvo

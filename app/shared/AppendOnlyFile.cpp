@@ -8,6 +8,8 @@
 #include <unistd.h>
 #endif
 
+namespace zelvo
+{
 bool AppendOnlyFile::append (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     if (bytes.getSize() == 0)
@@ -44,3 +46,4 @@ bool AppendOnlyFile::append (const juce::File& file, const juce::MemoryBlock& by
     return written == (ssize_t) bytes.getSize();
 #endif
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Appends text to a file that several processes write at once. The file is opened for each
     call in append mode, so the system puts every write at the true end of the file, whatever
     the other writers did since; each call is one write of the whole text, so a line is never
@@ -11,3 +13,4 @@ struct AppendOnlyFile final
     /** Creates the file when missing (not its folders). False when nothing or not all was written. */
     static bool append (const juce::File& file, const juce::MemoryBlock& bytes);
 };
+} // namespace zelvo

@@ -1,11 +1,14 @@
 #include "app/shared/PropertiesSettingsStore.h"
 
+namespace zelvo
+{
 juce::String PropertiesSettingsStore::getSetting (const juce::String& key)
 {
-    return ::getSetting (key, notice);
+    return readSetting (key, notice);
 }
 
 void PropertiesSettingsStore::setSetting (const juce::String& key, const juce::String& value)
 {
-    ::setSetting (key, value, notice);
+    writeSetting (key, value, notice);
 }
+} // namespace zelvo

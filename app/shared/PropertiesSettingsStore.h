@@ -3,7 +3,9 @@
 #include "app/shared/Settings.h"
 #include "core/SettingsStore.h"
 
-/** The tool's settings store: the per-user settings file behind getSetting() and setSetting(). */
+namespace zelvo
+{
+/** The tool's settings store: the per-user settings file behind readSetting() and writeSetting(). */
 class PropertiesSettingsStore final : public SettingsStore
 {
 public:
@@ -14,3 +16,4 @@ public:
         the log alone while none is set. */
     SettingsNotice notice;
 };
+} // namespace zelvo

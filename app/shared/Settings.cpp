@@ -6,6 +6,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace zelvo
+{
 namespace
 {
 juce::PropertiesFile::Options settingsOptions()
@@ -93,15 +95,16 @@ juce::String keepUnreadableSettingsAside()
     return "Settings file could not be read, kept as " + keptAs.getFileName();
 }
 
-juce::String getSetting (const juce::String& key, const SettingsNotice& notice)
+juce::String readSetting (const juce::String& key, const SettingsNotice& notice)
 {
     juce::String value;
     withSettings (notice, [&] (juce::PropertySet& settings) { value = settings.getValue (key); });
     return value.replace ("&quot;", "\"");
 }
 
-void setSetting (const juce::String& key, const juce::String& value, const SettingsNotice& notice)
+void writeSetting (const juce::String& key, const juce::String& value, const SettingsNotice& notice)
 {
     withSettings (notice,
                   [&] (juce::PropertySet& settings) { settings.setValue (key, value.replace ("\"", "&quot;")); });
 }
+} // namespace zelvo

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #endif
 
+namespace zelvo
+{
 namespace
 {
 /** One past the '>' that closes the tag starting at start, skipping quoted attribute values;
@@ -121,3 +123,4 @@ bool SettingsFileCheck::isReadable (const juce::File& file)
     const auto root = document.getDocumentElement();
     return root != nullptr && document.getLastParseError().isEmpty() && root->hasTagName ("PROPERTIES");
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** Decides whether a settings file may be handed to the framework's properties reader, which
     reads a compressed binary form too, has no size limit and recurses once per nesting level. */
 struct SettingsFileCheck final
@@ -20,3 +22,4 @@ struct SettingsFileCheck final
         settings never hold (document types, entity declarations) or that does not close. */
     static bool nestsWithinLimit (const juce::String& text);
 };
+} // namespace zelvo

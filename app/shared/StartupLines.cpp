@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace zelvo
+{
 juce::String operatingSystemLine (juce::SystemStats::OperatingSystemType type, const juce::String& systemName)
 {
     using OS = juce::SystemStats;
@@ -36,3 +38,4 @@ juce::StringArray startupLines()
         "64bit", userLanguageLine (juce::SystemStats::getUserLanguage()),
         "DisplayLanguage " + juce::SystemStats::getDisplayLanguage()};
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** The lines the application writes to the log when it starts, in their order: name and
     version, operating system, "64bit", user language, display language. */
 juce::StringArray startupLines();
@@ -12,3 +14,4 @@ juce::String operatingSystemLine (juce::SystemStats::OperatingSystemType type, c
 
 /** "UserLanguage {language}", with "en" when the system gives no language. */
 juce::String userLanguageLine (const juce::String& language);
+} // namespace zelvo

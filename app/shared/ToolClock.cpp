@@ -1,5 +1,7 @@
 #include "app/shared/ToolClock.h"
 
+namespace zelvo
+{
 ToolClock chooseToolClock (const DeviceLibrary& library)
 {
     ToolClock chosen;
@@ -21,3 +23,4 @@ ToolClock chooseToolClock (const DeviceLibrary& library)
 
     return chosen;
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace zelvo
+{
 /** The clock a front end runs the chain on, and why the one asked for was refused. */
 struct ToolClock
 {
@@ -17,3 +19,4 @@ struct ToolClock
     skipped wait could interrupt it while it writes its firmware, so there the answer is the
     system clock and the refusal to say. */
 ToolClock chooseToolClock (const DeviceLibrary& library);
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace zelvo
+{
 /** Typed reads of JSON values for the scenario and state files. Each returns false and sets
     error, naming the value by where, when the value has the wrong type. */
 struct JsonFields final
@@ -130,3 +132,4 @@ struct JsonFields final
         return true;
     }
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 #include "sim/core/SimDeviceJson.h"
 #include "sim/core/SimFileLimits.h"
 
+namespace zelvo
+{
 namespace
 {
 // Kept equal to sim/demo-chain.json, so a library without its file next to it shows the same chain.
@@ -342,3 +344,4 @@ Scenario Scenario::builtInDemo()
 {
     return fromJson (builtInDemoJson).scenario;
 }
+} // namespace zelvo

@@ -3,6 +3,8 @@
 #include "device/DeviceProperty.h"
 #include "sim/core/JsonFields.h"
 
+namespace zelvo
+{
 const std::vector<SimDeviceJson::VersionKey>& SimDeviceJson::versionKeys()
 {
     static const std::vector<VersionKey> keys{
@@ -157,3 +159,4 @@ juce::var SimDeviceJson::listToVar (const std::vector<SimDevice>& devices)
 
     return list;
 }
+} // namespace zelvo

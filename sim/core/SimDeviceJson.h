@@ -2,6 +2,8 @@
 
 #include "sim/core/SimulatedChain.h"
 
+namespace zelvo
+{
 /** Reads and writes simulated devices in the JSON form that scenario and state files share. */
 struct SimDeviceJson final
 {
@@ -28,3 +30,4 @@ struct SimDeviceJson final
     static juce::var toVar (const SimDevice& device);
     static juce::var listToVar (const std::vector<SimDevice>& devices);
 };
+} // namespace zelvo

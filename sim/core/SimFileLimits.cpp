@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace zelvo
+{
 namespace
 {
 bool isDigit (char c)
@@ -103,3 +105,4 @@ juce::String SimFileLimits::checkFile (const juce::File& file)
 
     return {};
 }
+} // namespace zelvo

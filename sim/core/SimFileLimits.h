@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zelvo
+{
 /** The limits the simulated library puts on its scenario and state files before it parses
     them: the framework's JSON reader recurses once per nesting level, reads every byte it is
     given and lets whole numbers beyond 64 bits wrap. */
@@ -21,3 +23,4 @@ struct SimFileLimits final
     /** True for a path that names a regular file. */
     static bool isRegularFile (const juce::File& file);
 };
+} // namespace zelvo

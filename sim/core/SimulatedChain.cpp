@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+namespace zelvo
+{
 juce::String SimCall::toString() const
 {
     juce::StringArray argTexts;
@@ -818,3 +820,4 @@ void SimulatedChain::setLastError (const juce::String& text)
     const std::lock_guard<std::mutex> lock (impl->mutex);
     impl->lastError = text;
 }
+} // namespace zelvo

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace zelvo
+{
 /** A firmware version as the simulated devices keep it. */
 struct SimVersion
 {
@@ -187,3 +189,4 @@ private:
     SimulatedChain& chain;
     const bool marked;
 };
+} // namespace zelvo

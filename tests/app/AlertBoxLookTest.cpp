@@ -8,6 +8,8 @@
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::String confirmationText =
@@ -109,3 +111,4 @@ INSTANTIATE_TEST_SUITE_P (Icons, AlertBoxIcon,
                           ::testing::Values (juce::MessageBoxIconType::WarningIcon,
                                              juce::MessageBoxIconType::QuestionIcon,
                                              juce::MessageBoxIconType::InfoIcon));
+} // namespace zelvo

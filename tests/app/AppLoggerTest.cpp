@@ -6,6 +6,8 @@
 
 #include <regex>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String header = "\r\n" + juce::String::repeatedString ("*", 58) + "\r\nLog initialized\r\nLog started: ";
@@ -140,3 +142,4 @@ TEST (AppLogger, LogOverTheLimitIsTrimmedEvenWithoutLineBreaksOrWithZeroBytes)
         EXPECT_EQ (text.substr (0, headerAt), c.kept) << c.name;
     }
 }
+} // namespace zelvo

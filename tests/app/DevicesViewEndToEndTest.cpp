@@ -16,6 +16,8 @@
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::String windowTitle = "Zelvo Update Tool";
@@ -222,3 +224,4 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
 
     window.setMenuBar (nullptr);
 }
+} // namespace zelvo

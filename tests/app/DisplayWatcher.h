@@ -12,6 +12,8 @@
 #include <functional>
 #include <regex>
 
+namespace zelvo
+{
 /** A connection to the test's X display that watches for top-level windows. */
 class DisplayWatcher final
 {
@@ -414,3 +416,4 @@ inline juce::StringArray loggedLines (const juce::File& log)
 
     return unstamped;
 }
+} // namespace zelvo

@@ -10,6 +10,8 @@
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
@@ -79,7 +81,7 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     EXPECT_EQ (unreadableSettingsFile().loadFileAsString(), broken);
 
     EXPECT_TRUE (home.toolFolder().getChildFile ("Zelvo Update Tool.settings").existsAsFile());
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM4");
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM4");
 
     juce::StringArray calls;
     calls.addLines (home.folder.getChildFile ("calls.log").loadFileAsString());
@@ -118,3 +120,4 @@ TEST (EndToEnd, TheVirtualClockIsRefusedBesideALibraryThatIsNotTheSimulatedOne)
         << lines.joinIntoString ("\n");
     EXPECT_TRUE (lines.contains ("numDevices found on COM port: 1")) << "and runs on the chain";
 }
+} // namespace zelvo

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace zelvo
+{
 namespace
 {
 juce::String storedValue (const juce::File& file, const juce::String& key)
@@ -33,38 +35,38 @@ TEST (Settings, FirstRunReadsEmptyAndTheFirstWriteCreatesFoldersAndFile)
     const auto expectedFile = home.toolFolder().getChildFile ("Zelvo Update Tool.settings");
 
     EXPECT_EQ (settingsFile(), expectedFile);
-    EXPECT_EQ (getSetting ("COM_PORT"), "");
+    EXPECT_EQ (readSetting ("COM_PORT"), "");
     EXPECT_FALSE (home.toolFolder().exists()) << "reading must not create anything";
 
-    setSetting ("COM_PORT", "COM3");
+    writeSetting ("COM_PORT", "COM3");
 
     ASSERT_TRUE (expectedFile.existsAsFile());
     EXPECT_EQ (storedValue (expectedFile, "COM_PORT"), "COM3");
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM3");
-    EXPECT_EQ (getSetting ("com_port"), "") << "key names are case-sensitive";
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM3");
+    EXPECT_EQ (readSetting ("com_port"), "") << "key names are case-sensitive";
 }
 
 TEST (Settings, DoubleQuoteIsStoredEscapedAndComesBackRestored)
 {
     const TemporaryHome home;
 
-    setSetting ("COM_PORT", "port \"A\"");
+    writeSetting ("COM_PORT", "port \"A\"");
 
     EXPECT_EQ (storedValue (settingsFile(), "COM_PORT"), "port &quot;A&quot;");
-    EXPECT_EQ (getSetting ("COM_PORT"), "port \"A\"");
+    EXPECT_EQ (readSetting ("COM_PORT"), "port \"A\"");
 }
 
 TEST (Settings, WritingTheSameValueAgainLeavesTheFileUntouched)
 {
     const TemporaryHome home;
-    setSetting ("COM_PORT", "COM4");
+    writeSetting ("COM_PORT", "COM4");
 
     const auto file = settingsFile();
     const auto contentBefore = file.loadFileAsString();
     const auto longAgo = juce::Time (2001, 0, 1, 12, 0);
     ASSERT_TRUE (file.setLastModificationTime (longAgo));
 
-    setSetting ("COM_PORT", "COM4");
+    writeSetting ("COM_PORT", "COM4");
 
     EXPECT_EQ (file.loadFileAsString(), contentBefore);
     EXPECT_EQ (file.getLastModificationTime(), longAgo) << "the file was written again";
@@ -144,7 +146,7 @@ TEST (Settings, WithoutAConsoleTheKeptAsideLineGoesToTheLog)
     ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"COM_PORT\" val="));
     const AppLogger logger (AppLogger::defaultLogFile());
 
-    EXPECT_EQ (getSetting ("COM_PORT"), "");
+    EXPECT_EQ (readSetting ("COM_PORT"), "");
 
     EXPECT_TRUE (AppLogger::defaultLogFile().loadFileAsString().contains (
         " Settings file could not be read, kept as Zelvo Update Tool.settings.unreadable\r\n"));
@@ -159,9 +161,9 @@ TEST (Settings, AnAmpersandWrittenAsAnEntityIsReadBackWholeAndKept)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
         "  <VALUE name=\"REPORT_ENDPOINT\" val=\"https://h.example/SendReport.php?a=1&amp;b=2\"/>\n</PROPERTIES>\n"));
 
-    EXPECT_EQ (getSetting ("REPORT_ENDPOINT"), "https://h.example/SendReport.php?a=1&b=2");
-    setSetting ("COM_PORT", "COM3");
-    EXPECT_EQ (getSetting ("REPORT_ENDPOINT"), "https://h.example/SendReport.php?a=1&b=2");
+    EXPECT_EQ (readSetting ("REPORT_ENDPOINT"), "https://h.example/SendReport.php?a=1&b=2");
+    writeSetting ("COM_PORT", "COM3");
+    EXPECT_EQ (readSetting ("REPORT_ENDPOINT"), "https://h.example/SendReport.php?a=1&b=2");
     EXPECT_FALSE (unreadableSettingsFile().exists());
 }
 
@@ -171,15 +173,15 @@ TEST (Settings, FailedWriteLeavesTheOldFileAsItWas)
         GTEST_SKIP() << "file permissions do not bind the superuser";
 
     const TemporaryHome home;
-    setSetting ("COM_PORT", "COM1");
+    writeSetting ("COM_PORT", "COM1");
     const auto contentBefore = settingsFile().loadFileAsString();
 
     ASSERT_TRUE (home.toolFolder().setReadOnly (true));
-    setSetting ("COM_PORT", "COM9");
+    writeSetting ("COM_PORT", "COM9");
     home.toolFolder().setReadOnly (false);
 
     EXPECT_EQ (settingsFile().loadFileAsString(), contentBefore);
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM1");
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM1");
 }
 
 TEST (Settings, StoreSeamReadsAndWritesTheSameFile)
@@ -189,8 +191,8 @@ TEST (Settings, StoreSeamReadsAndWritesTheSameFile)
 
     store.setSetting ("COM_PORT", "COM7");
 
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM7");
-    setSetting ("COM_PORT", "COM8");
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM7");
+    writeSetting ("COM_PORT", "COM8");
     EXPECT_EQ (store.getSetting ("COM_PORT"), "COM8");
 }
 
@@ -209,8 +211,8 @@ TEST (Settings, AFileJustWithinTheLimitsIsReadAsItStands)
                                         "\"/>\n  <VALUE name=\"COM_PORT\" val=\"COM4\"/>\n</PROPERTIES>\n"));
     ASSERT_LT (settingsFile().getSize(), 1024 * 1024);
 
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM4");
-    EXPECT_EQ (getSetting ("PADDING"), padding);
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM4");
+    EXPECT_EQ (readSetting ("PADDING"), padding);
     EXPECT_FALSE (unreadableSettingsFile().exists());
 }
 
@@ -221,7 +223,8 @@ TEST (Settings, APipeInTheFilesPlaceIsKeptAsideUnread)
     ASSERT_EQ (std::system (("mkfifo '" + settingsFile().getFullPathName() + "'").toRawUTF8()), 0);
 
     // Opening the pipe would wait for a writer that never comes.
-    EXPECT_EQ (getSetting ("COM_PORT"), "");
+    EXPECT_EQ (readSetting ("COM_PORT"), "");
     EXPECT_TRUE (unreadableSettingsFile().exists());
     EXPECT_FALSE (settingsFile().exists());
 }
+} // namespace zelvo

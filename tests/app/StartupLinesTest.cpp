@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 TEST (StartupLines, NameVersionThenSystemThenBitnessThenLanguages)
 {
     const auto lines = startupLines();
@@ -48,3 +50,4 @@ TEST (StartupLines, UserLanguageFallsBackToEnglish)
     EXPECT_EQ (userLanguageLine (""), "UserLanguage en");
     EXPECT_EQ (userLanguageLine ("de"), "UserLanguage de");
 }
+} // namespace zelvo

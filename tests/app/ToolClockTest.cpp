@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 // Both front ends take their clock from here, so this is the one guard between a test's
 // virtual clock and a real device.
 TEST (ToolClock, IsVirtualOnlyWhenAskedForAndOnlyOnTheSimulatedLibrary)
@@ -37,3 +39,4 @@ TEST (ToolClock, IsVirtualOnlyWhenAskedForAndOnlyOnTheSimulatedLibrary)
             << where;
     }
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
+namespace zelvo
+{
 namespace
 {
 const juce::String toolName = "Zelvo Update Tool";
@@ -217,3 +219,4 @@ TEST_F (WindowEndToEnd, CtrlReleasedOverTheDeviceChooserLeavesAPlainClickOnUpdat
     EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
     EXPECT_EQ (tool.getExitCode(), 0u);
 }
+} // namespace zelvo

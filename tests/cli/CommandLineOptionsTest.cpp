@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 using Command = CommandLineOptions::Command;
@@ -73,3 +75,4 @@ TEST (CommandLineOptions, HelpAndVersionNeedNoCommand)
     EXPECT_TRUE (parse ("flash --help").error.isEmpty());
     EXPECT_TRUE (usageText (Command::flash).contains ("--device N"));
 }
+} // namespace zelvo

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace zelvo
+{
 namespace
 {
 /** Keeps the console's log lines of hundreds of in-process runs out of the test output. */
@@ -139,3 +141,4 @@ TEST (StatusMatchesUpdateTest, StatusPlansExactlyTheUploadsOfTheUpdateOnGenerate
     EXPECT_GT (chainsWithUploads, 50);
     EXPECT_GT (chainsWithKeptAndUploaded, 20);
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace zelvo
+{
 namespace
 {
 /** A temporary stream whose text a test can read back. */
@@ -125,3 +127,4 @@ TEST (TerminalJobRunner, DrawsABarOnATerminalAndPlainLinesElsewhere)
     plain.runJob ("Waiting for Zelvo Deck reboot", job);
     EXPECT_EQ (pipe.text(), "[Waiting for Zelvo Deck reboot] started\n[Waiting for Zelvo Deck reboot] done\n");
 }
+} // namespace zelvo

@@ -10,6 +10,8 @@
 #include <optional>
 #include <regex>
 
+namespace zelvo
+{
 namespace
 {
 /** A fresh home folder and scenario folder for one run of zelvo-update. */
@@ -178,13 +180,13 @@ TEST_F (CommandLineFixture, PortOptionIsTriedFirstAndRememberedOnlyWhenDevicesAn
     const auto answering = run ({ "status", "--port", "COM3" });
     EXPECT_EQ (answering.exitCode, 0) << answering.output;
     EXPECT_TRUE (answering.output.contains ("ZelvoInterface revision 17\nTrying Port: COM3\nnumDevices found on COM port: 2"));
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM3");
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM3");
 
-    setSetting ("COM_PORT", "COM4");
+    writeSetting ("COM_PORT", "COM4");
     const auto silent = run ({ "status", "--port", "COM1" });
     EXPECT_EQ (silent.exitCode, 0) << silent.output;
     EXPECT_TRUE (silent.output.contains ("Trying Port: COM1\nNo Zelvo Devices found on COM1\nTrying Port: COM3"));
-    EXPECT_EQ (getSetting ("COM_PORT"), "COM3") << "the port that answered, never the one that did not";
+    EXPECT_EQ (readSetting ("COM_PORT"), "COM3") << "the port that answered, never the one that did not";
 }
 
 TEST_F (CommandLineFixture, AnUploadFaultFailsTheUpdateAndNamesIt)
@@ -234,7 +236,7 @@ TEST_F (CommandLineFixture, ReportIsSentToTheConfiguredEndpoint)
 {
     writeScenario (upToDateChain);
     LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "success" }; });
-    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+    writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     const auto result = run ({ "report", "--name", "Ann", "--email", "ann@example.org" });
 
@@ -250,7 +252,7 @@ TEST_F (CommandLineFixture, SaveOnlyReportContactsNoServerAndEndsWithZero)
 {
     writeScenario (upToDateChain);
     LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "success" }; });
-    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+    writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     const auto result = run ({ "report", "--save-only" });
 
@@ -265,7 +267,7 @@ TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
 {
     writeScenario (upToDateChain);
     LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "unsuccessful" }; });
-    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+    writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     const auto result = run ({ "report" });
 
@@ -422,7 +424,7 @@ TEST_F (CommandLineFixture, AReportAgainstAnEndlessTrickleEndsWithinTheTimeLimit
             reply.piece = [] (int) { return juce::String ("success success succ"); };
             return reply;
         });
-    setSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+    writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     // The real time limit, once: the whole exchange ends 30 s after it began.
     const auto started = juce::Time::getMillisecondCounter();
@@ -527,3 +529,4 @@ TEST_F (CommandLineFixture, AFailedDecidingReadFailsTheRunAndNamesIt)
         EXPECT_EQ (result.output.indexOf ("DLL Error"), result.output.lastIndexOf ("DLL Error")) << "once";
     }
 }
+} // namespace zelvo

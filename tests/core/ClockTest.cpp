@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace zelvo
+{
 TEST (VirtualClock, RecordsWaitsAndAdvancesWithoutSleeping)
 {
     VirtualClock clock;
@@ -56,3 +58,4 @@ TEST (SystemClock, AWaitAcrossTheCounterWrapLastsTheFullTime)
     EXPECT_EQ (slept, 10000);
     EXPECT_EQ (clock.nowMs(), 0xFFFFF000u + 10000u);
 }
+} // namespace zelvo

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace zelvo
+{
 namespace
 {
 struct RecordingJob final : Job
@@ -35,3 +37,4 @@ TEST (ThreadJobRunner, RunsTheJobOnAnotherThreadAndReturnsWhenItEnds)
     EXPECT_EQ (runner.progress.values, (std::vector<double>{0.5, 1.0}));
     EXPECT_EQ (runner.titles, juce::StringArray ("Waiting for Zelvo Deck reboot"));
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace zelvo
+{
 using ::testing::_;
 
 namespace
@@ -72,3 +74,4 @@ INSTANTIATE_TEST_SUITE_P (
                   10,
                   {"DLL Error: Fehler " + juce::String (juce::CharPointer_UTF8 ("\xc3\xa4\xc3\xb6\xc3\xbc"))}}),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace zelvo

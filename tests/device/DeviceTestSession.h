@@ -5,6 +5,8 @@
 #include "tests/MockDeviceLibrary.h"
 #include "tests/ScriptedPrompts.h"
 
+namespace zelvo
+{
 /** A session over a mocked library, a virtual clock and a captured console. */
 struct DeviceTestSession
 {
@@ -16,3 +18,4 @@ struct DeviceTestSession
     InMemorySettings settings;
     ChainSession session{{library, clock, console, prompts, jobs, settings}};
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 using ::testing::_;
 
 namespace
@@ -175,3 +177,4 @@ INSTANTIATE_TEST_SUITE_P (
             switchedOnCalls,
             {4000}}),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 juce::Time localTime (int year, int month, int day, int hour, int minute)
@@ -105,3 +107,4 @@ TEST (DesktopReportFile, FailsWhenTheFileCannotBeWritten)
     EXPECT_FALSE (DesktopReportFile::append (juce::File(), "report\n"));
 }
 } // namespace
+} // namespace zelvo

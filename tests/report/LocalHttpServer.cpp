@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace zelvo
+{
 namespace
 {
 constexpr int readTimeoutMs = 5000;
@@ -174,3 +176,4 @@ void LocalHttpServer::sendPieces (juce::StreamingSocket& connection, const Serve
             wait (reply.pieceIntervalMs);
     }
 }
+} // namespace zelvo

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace zelvo
+{
 /** One request as it arrived on the wire. */
 struct ReceivedRequest
 {
@@ -67,3 +69,4 @@ private:
     std::vector<ReceivedRequest> requests;
     std::atomic<juce::int64> pieceBytesSent{0};
 };
+} // namespace zelvo

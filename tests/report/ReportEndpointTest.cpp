@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 TEST (ReportEndpoint, SendsOnlyOverHttpsOrToALoopbackHost)
@@ -60,3 +62,4 @@ TEST (ReportEndpoint, ResolvesLocationsAgainstTheUrlThatAnswered)
     EXPECT_EQ (ReportEndpoint::resolveLocation ("http://localhost:81", "here"), "http://localhost:81/here");
 }
 } // namespace
+} // namespace zelvo

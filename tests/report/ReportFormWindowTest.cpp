@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::StringArray prompts{"Please enter your full name here", "Please enter your location here",
@@ -168,3 +170,4 @@ TEST_F (ReportFormWindowTest, ASecondFormStartsFromThePrompts)
     EXPECT_FALSE (second.hasAnswer());
 }
 } // namespace
+} // namespace zelvo

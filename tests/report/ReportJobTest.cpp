@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String block ("\n-------------------- Additional User Input --------------------\n\nSkipped.\n\n");
@@ -221,3 +223,4 @@ TEST_F (ReportJobTest, ALibraryLengthBeyondTheBufferPrintsAsGivenAndKeepsToTheBu
     EXPECT_TRUE (lines[2].endsWith (summary + juce::String::repeatedString ("r", ReportJob::libraryReportBufferSize)));
 }
 } // namespace
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String report =
@@ -264,3 +266,4 @@ TEST (ReportPost, ALoopbackEndpointNeverGoesThroughAProxy)
     EXPECT_EQ (server.getRequests().size(), 2u);
 }
 #endif
+} // namespace zelvo

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 using ::testing::_;
@@ -187,3 +189,4 @@ TEST (ReportStarterOnASimulatedChain, SwitchesTheSpeakersOnBeforeCollectingTheRe
     EXPECT_EQ (prompts.messages[0].icon, MessageIcon::information);
 }
 } // namespace
+} // namespace zelvo

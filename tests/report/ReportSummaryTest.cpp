@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String header ("-------------------- Report Summary --------------------\n\n");
@@ -105,3 +107,4 @@ TEST (ReportSummary, ReadsOnlyWhatItPrints)
     EXPECT_FALSE (chain.callNames().contains ("GetPowerStatus"));
 }
 } // namespace
+} // namespace zelvo

@@ -5,6 +5,8 @@
 #include "tests/RecordedProgress.h"
 #include "tests/ScriptedPrompts.h"
 
+namespace zelvo
+{
 /** A chain session over test doubles: an empty chain whose library calls all succeed. */
 struct ReportTestSession
 {
@@ -28,3 +30,4 @@ struct ReportTestSession
     InMemorySettings settings;
     ChainSession session{ToolSeams{library, clock, console, prompts, jobs, settings}};
 };
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace zelvo
+{
 TEST (Scenario, ReadsEveryKey)
 {
     const TempFolder folder;
@@ -296,3 +298,4 @@ TEST (Scenario, AFileJustWithinTheSizeLimitIsRead)
     EXPECT_EQ (parsed.scenario.revision, 9);
     EXPECT_EQ (parsed.scenario.libraryReport.length(), report.length());
 }
+} // namespace zelvo

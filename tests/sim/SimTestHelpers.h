@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 /** A chain built from scenario JSON, with a handle taken, as the tool holds it. */
 struct ChainUnderTest
 {
@@ -105,3 +107,4 @@ inline std::ostream& operator<< (std::ostream& os, const SimVersion& v)
 {
     return os << v.major << "." << v.minor;
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zelvo
+{
 namespace
 {
 const char* const twoDevices = R"({
@@ -508,3 +510,4 @@ TEST (SimulatedChain, GetErrorExplainsAFailedGetHandle)
     EXPECT_EQ (chain.getError (nullptr, buffer, (int) sizeof (buffer)), 13);
     EXPECT_STREQ (buffer, "No USB driver");
 }
+} // namespace zelvo

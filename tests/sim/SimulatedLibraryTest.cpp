@@ -3,6 +3,8 @@
 #include "device/SharedDeviceLibrary.h"
 #include "tests/ScopedEnvironmentVariable.h"
 
+namespace zelvo
+{
 namespace
 {
 juce::String runAndRead (const juce::StringArray& command)
@@ -129,3 +131,4 @@ TEST (SimulatedLibrary, DrivenThroughTheToolsLoader)
     EXPECT_EQ (log[log.size() - 2], "GetError(1024) -> 15");
     EXPECT_EQ (log[log.size() - 1], "DeleteHandle() -> 0");
 }
+} // namespace zelvo

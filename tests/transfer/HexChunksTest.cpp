@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 struct SentChunk
@@ -140,3 +142,4 @@ TEST (HexChunks, ARefusedChunkEndsTheTransfer)
     EXPECT_EQ (taken, 5);
 }
 } // namespace
+} // namespace zelvo

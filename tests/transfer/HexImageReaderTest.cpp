@@ -8,6 +8,8 @@
 
 #include <cctype>
 
+namespace zelvo
+{
 namespace
 {
 struct Parsed
@@ -265,3 +267,4 @@ TEST (HexImageReader, TheBuiltInHexImagesAreUsableAndHoldProcessorData)
     }
 }
 } // namespace
+} // namespace zelvo

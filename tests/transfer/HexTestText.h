@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvo
+{
 /** Builders for Intel HEX texts in tests. */
 namespace hextext
 {
@@ -63,3 +65,4 @@ inline std::string readFixture (const std::string& name)
     return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
 }
 } // namespace hextext
+} // namespace zelvo

@@ -3,6 +3,8 @@
 
 #include "transfer/HexUploadJob.h"
 
+namespace zelvo
+{
 namespace
 {
 using Stamps = std::vector<std::pair<juce::String, int>>;
@@ -215,3 +217,4 @@ TEST (HexUploadJob, ThePicStartWaitIsNamedInTheStatusLineAndTheSmpsHasNone)
             EXPECT_TRUE (progress.lines.isEmpty()) << progress.lines.joinIntoString (", ");
     }
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 
 #include "transfer/LdrUploadJob.h"
 
+namespace zelvo
+{
 namespace
 {
 using Stamps = std::vector<std::pair<juce::String, int>>;
@@ -167,3 +169,4 @@ TEST (LdrUploadJob, ASecondRunOnTheSameBlockFindsItPadded)
     EXPECT_EQ (test.chain.calls()[4].args[1], 128);
 }
 } // namespace
+} // namespace zelvo

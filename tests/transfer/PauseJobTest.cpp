@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 TEST (PauseJob, WaitsExactlyThePauseInAHundredStepsWhileTheBarFills)
@@ -23,3 +25,4 @@ TEST (PauseJob, WaitsExactlyThePauseInAHundredStepsWhileTheBarFills)
     }
 }
 } // namespace
+} // namespace zelvo

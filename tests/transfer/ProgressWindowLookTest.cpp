@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 /** A bar of 300 x 20 drawn by the look at the progress, with its percentage. */
@@ -56,3 +58,4 @@ TEST (ProgressWindowLook, ThePercentageIsDarkOnTheTrackAndLightOnTheFill)
     }
 }
 } // namespace
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 TEST (RebootWaitJob, WaitsInAHundredStepsWhileTheBarFills)
@@ -24,3 +26,4 @@ TEST (RebootWaitJob, WaitsInAHundredStepsWhileTheBarFills)
     }
 }
 } // namespace
+} // namespace zelvo

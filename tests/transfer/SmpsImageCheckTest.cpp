@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 struct Case
@@ -82,3 +84,4 @@ TEST (SmpsImageCheck, AnImageWithoutTheLettersFails)
     EXPECT_FALSE (checkSmpsImage (image, FirmwareComponent::PrimarySmpsApp, 1, [] (const std::string&) { FAIL(); }));
 }
 } // namespace
+} // namespace zelvo

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 /** A virtual clock that also notes how many library calls had been made when each wait began. */
 class CallStampedClock final : public Clock
 {
@@ -100,3 +102,4 @@ struct UploadTestSession
     InMemorySettings settings;
     ChainSession session;
 };
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 /** Remembers what discovery showed; the chooser behaves like a combo box with ids position + 1. */
@@ -321,3 +323,4 @@ TEST (DiscoveryOnTheSimulatedLibrary, TheConnectionLabelSaysSoAndOnTheMakersLibr
         EXPECT_EQ (rig.view.connectionText, marked ? "Connected (simulated chain)" : "Connected") << marked;
     }
 }
+} // namespace zelvo

@@ -2,6 +2,8 @@
 #include "tests/update/SimulatedSession.h"
 #include "ui/DevicesTable.h"
 
+namespace zelvo
+{
 namespace
 {
 /** Every row as the table shows it: its seven cells joined by " | ". */
@@ -95,3 +97,4 @@ TEST (DevicesModel, AReadoutThatFailsKeepsWhatWasReadAndSaysWhy)
     EXPECT_TRUE (model.rows().empty());
     EXPECT_TRUE (model.problem().isEmpty());
 }
+} // namespace zelvo

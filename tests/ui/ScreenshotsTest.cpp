@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 /** A job whose window is drawn, never run. */
@@ -72,3 +74,4 @@ TEST (Screenshots, OfEveryProgressWindow)
                         folder.getChildFile ("progress-devices-read.png"));
     saveProgressWindow ("Creating Report", {}, 0.5, folder.getChildFile ("progress-report.png"));
 }
+} // namespace zelvo

@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+namespace zelvo
+{
 namespace
 {
 /** Runs each job on the calling thread, so the panel's console needs no second thread. */
@@ -899,3 +901,4 @@ TEST (WindowPrompts, TheFileDialogOpensInTheFolderOrInTheDocumentsWhenItIsMissin
     EXPECT_EQ (WindowPrompts::dialogStartFolder (missing),
                juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 }
+} // namespace zelvo

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String confirmation =
@@ -362,3 +364,4 @@ TEST (AutomaticUpdateTest, ADeviceThatDoesNotReportItsNewVersionEndsFailedAfterT
     EXPECT_TRUE (
         closingBox (sim).startsWith ("Update FAILED !\n\n" + juce::String (mismatch1) + "\n" + mismatch2 + "\n\n\n"));
 }
+} // namespace zelvo

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 // The controller on line 2 and up to date; speaker 1 behind on its PIC application only;
@@ -262,3 +264,4 @@ TEST (CheckedRead, AVersionPairAsksForTheMinorAfterAFailedMajorOnlyWhenTold)
         EXPECT_EQ (sim.callLines(), row.calls);
     }
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 const juce::String twoSpeakers = scenarioWith (R"([ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
@@ -196,3 +198,4 @@ TEST (ComponentUpdateTest, OnlyAComponentWithAVersionOfItsOwnCanFailItsVerdict)
         EXPECT_EQ (texts.verdictMismatch, row.judged);
     }
 }
+} // namespace zelvo

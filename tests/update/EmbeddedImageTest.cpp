@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 struct ImageRow
@@ -150,3 +152,4 @@ TEST (EmbeddedImageTableTest, EachRowOfTheRolesTableIsAnEmbeddedImage)
             EXPECT_EQ (image.size, (size_t) fields[4].getLargeIntValue());
     }
 }
+} // namespace zelvo

@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace zelvo
+{
 namespace
 {
 // Controller up to date; speaker 1 behind on its PIC application (HEX) and DSP bootloader (LDR);
@@ -256,3 +258,4 @@ TEST (FaultInjectionTest, EveryDistinctCallOfATwoSpeakerUpdate)
         }
     }
 }
+} // namespace zelvo

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 struct ComponentRow
@@ -134,3 +136,4 @@ TEST (FirmwareCatalogueTest, OnlyAVersionPropertyOfItsOwnVerifiesAnUpload)
 
     EXPECT_FALSE (readBackVerifies (static_cast<FirmwareComponent> (10)));
 }
+} // namespace zelvo

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace zelvo
+{
 TEST (FirmwareFileNameTest, VersionFromFileName)
 {
     constexpr auto largest = std::numeric_limits<int>::max();
@@ -55,3 +57,4 @@ TEST (FirmwareFileNameTest, HasExtensionIgnoresCaseAndLooksOnlyAtTheName)
         EXPECT_EQ (hasExtension (folder.getChildFile (row.path), row.extension), row.has)
             << row.path << " " << row.extension;
 }
+} // namespace zelvo

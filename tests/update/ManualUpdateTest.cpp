@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 juce::String chainWithController (const char* platform, const char* app = "2.6")
@@ -310,3 +312,4 @@ TEST_F (ManualUpdateTest, AFileLongerThanTheLibraryTakesIsRefusedBeforeAnyDevice
         EXPECT_EQ (sim.chain.callNames(), juce::StringArray ({"GetError"})) << "no UploadLDRStart, no call at all";
     }
 }
+} // namespace zelvo

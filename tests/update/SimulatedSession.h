@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 /** A session over an in-process simulated chain, selected on its chain port, with a virtual
     clock, scripted prompts, a captured console and a thread job runner. */
 class SimulatedSession
@@ -77,3 +79,4 @@ inline juce::String scenarioWith (const juce::String& devicesJson, const juce::S
            juce::String (speakersPowered ? "true" : "false") + R"(, "devices": )" + devicesJson + R"(, "faults": )" +
            faultsJson + " }";
 }
+} // namespace zelvo

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvo
+{
 namespace
 {
 juce::String controllerAt (const char* appVersion, int deviceId = 5)
@@ -210,3 +212,4 @@ TEST (VersionReportTest, NewVersionVerdicts)
     EXPECT_EQ (texts.summaryText, "Zelvo Sola 1 updated from v5.1 to v5.2\n");
     EXPECT_EQ (texts.failureText, "Zelvo Sola 1 update failed! Expected v5.2. But currently is v5.1\n");
 }
+} // namespace zelvo
