@@ -18,7 +18,7 @@ struct ImageRow
     size_t size;
     FirmwareVersion brings;
     bool hex;
-    int position;        // where the image is flashed on the test chain
+    int position;                   // where the image is flashed on the test chain
     DeviceProperty versionProperty; // where the flashed device reports it
 };
 
