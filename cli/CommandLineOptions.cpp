@@ -8,28 +8,36 @@ using Command = CommandLineOptions::Command;
 
 std::optional<Command> commandNamed (const juce::String& word)
 {
-    if (word == "status") return Command::status;
-    if (word == "update") return Command::update;
-    if (word == "flash")  return Command::flash;
-    if (word == "report") return Command::report;
+    if (word == "status")
+        return Command::status;
+    if (word == "update")
+        return Command::update;
+    if (word == "flash")
+        return Command::flash;
+    if (word == "report")
+        return Command::report;
     return std::nullopt;
 }
 
 bool isAllowed (Command command, const juce::String& option)
 {
-    static const juce::StringArray everywhere { "--help", "--version", "--json", "--port" };
-    static const juce::StringArray contactOptions { "--name", "--country", "--email", "--phone", "--comment" };
+    static const juce::StringArray everywhere{"--help", "--version", "--json", "--port"};
+    static const juce::StringArray contactOptions{"--name", "--country", "--email", "--phone", "--comment"};
 
     if (everywhere.contains (option))
         return true;
 
     switch (command)
     {
-        case Command::update: return option == "--yes";
-        case Command::flash:  return option == "--device";
-        case Command::report: return option == "--save-only" || contactOptions.contains (option);
+        case Command::update:
+            return option == "--yes";
+        case Command::flash:
+            return option == "--device";
+        case Command::report:
+            return option == "--save-only" || contactOptions.contains (option);
         case Command::status:
-        case Command::none:   return false;
+        case Command::none:
+            return false;
     }
 
     return false;
@@ -37,14 +45,14 @@ bool isAllowed (Command command, const juce::String& option)
 
 bool takesValue (const juce::String& option)
 {
-    return juce::StringArray { "--port", "--device", "--name", "--country", "--email", "--phone", "--comment" }
-        .contains (option);
+    return juce::StringArray{"--port", "--device", "--name", "--country", "--email", "--phone", "--comment"}.contains (
+        option);
 }
 
 /** A chain position: plain decimal digits, 0 to 16. */
 std::optional<int> parsePosition (const juce::String& text)
 {
-    if (text.isEmpty() || text.length() > 2 || ! text.containsOnly ("0123456789"))
+    if (text.isEmpty() || text.length() > 2 || !text.containsOnly ("0123456789"))
         return std::nullopt;
 
     const auto value = text.getIntValue();
@@ -53,28 +61,39 @@ std::optional<int> parsePosition (const juce::String& text)
 
 void applyValue (CommandLineOptions& options, const juce::String& option, const juce::String& value)
 {
-    if (option == "--port")         options.port = value;
-    else if (option == "--name")    options.name = value;
-    else if (option == "--country") options.country = value;
-    else if (option == "--email")   options.email = value;
-    else if (option == "--phone")   options.phone = value;
-    else if (option == "--comment") options.comment = value;
+    if (option == "--port")
+        options.port = value;
+    else if (option == "--name")
+        options.name = value;
+    else if (option == "--country")
+        options.country = value;
+    else if (option == "--email")
+        options.email = value;
+    else if (option == "--phone")
+        options.phone = value;
+    else if (option == "--comment")
+        options.comment = value;
     else if (option == "--device")
     {
         options.device = parsePosition (value);
 
-        if (! options.device)
+        if (!options.device)
             options.error = "--device needs a chain position from 0 to 16, not \"" + value + "\"";
     }
 }
 
 void applyFlag (CommandLineOptions& options, const juce::String& option)
 {
-    if (option == "--help")           options.help = true;
-    else if (option == "--version")   options.version = true;
-    else if (option == "--json")      options.json = true;
-    else if (option == "--yes")       options.yes = true;
-    else if (option == "--save-only") options.saveOnly = true;
+    if (option == "--help")
+        options.help = true;
+    else if (option == "--version")
+        options.version = true;
+    else if (option == "--json")
+        options.json = true;
+    else if (option == "--yes")
+        options.yes = true;
+    else if (option == "--save-only")
+        options.saveOnly = true;
 }
 
 void checkComplete (CommandLineOptions& options)
@@ -86,7 +105,7 @@ void checkComplete (CommandLineOptions& options)
         options.error = "a command is needed: status, update, flash or report";
     else if (options.command == Command::flash && options.file.isEmpty())
         options.error = "flash needs the firmware file";
-    else if (options.command == Command::flash && ! options.device)
+    else if (options.command == Command::flash && !options.device)
         options.error = "flash needs --device N";
 }
 } // namespace
@@ -108,7 +127,7 @@ CommandLineOptions parseCommandLine (const juce::StringArray& arguments)
             hasInlineValue = true;
         }
 
-        if (! argument.startsWith ("-") || argument == "-")
+        if (!argument.startsWith ("-") || argument == "-")
         {
             if (options.command == Command::none)
             {
@@ -125,16 +144,16 @@ CommandLineOptions parseCommandLine (const juce::StringArray& arguments)
             continue;
         }
 
-        if (! isAllowed (options.command, argument))
+        if (!isAllowed (options.command, argument))
         {
-            options.error = "unknown option \"" + argument + "\""
-                            + (options.command == Command::none ? juce::String() : " for this command");
+            options.error = "unknown option \"" + argument + "\"" +
+                            (options.command == Command::none ? juce::String() : " for this command");
             continue;
         }
 
         if (takesValue (argument))
         {
-            if (! hasInlineValue && i + 1 >= arguments.size())
+            if (!hasInlineValue && i + 1 >= arguments.size())
             {
                 options.error = argument + " needs a value";
                 continue;
@@ -174,8 +193,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "component it says whether the built-in image would update it and why. Writes no\n"
                    "firmware.\n"
                    "Exit codes: 0 everything up to date, 3 something to update, 1 a readout failed,\n"
-                   "4 no device library or no devices found, 2 bad usage.\n"
-                   + common;
+                   "4 no device library or no devices found, 2 bad usage.\n" +
+                   common;
 
         case Command::update:
             return "Usage: zelvo-update update [--yes] [--port NAME] [--json]\n\n"
@@ -184,8 +203,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "without --yes is answered \"no\").\n"
                    "  --yes         answer the confirmation with yes\n"
                    "Exit codes: 0 finished, 1 failed, 2 bad usage or cancelled, 4 no device library or\n"
-                   "no devices found.\n"
-                   + common;
+                   "no devices found.\n" +
+                   common;
 
         case Command::flash:
             return "Usage: zelvo-update flash FILE --device N [--port NAME] [--json]\n\n"
@@ -193,8 +212,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "extension names the processor and its name the version the device must report\n"
                    "afterwards.\n"
                    "  --device N    the chain position, 0 to 16\n"
-                   "Exit codes: 0 finished, 1 failed, 2 bad usage, 4 no device library or no devices.\n"
-                   + common;
+                   "Exit codes: 0 finished, 1 failed, 2 bad usage, 4 no device library or no devices.\n" +
+                   common;
 
         case Command::report:
             return "Usage: zelvo-update report [--save-only] [--name TEXT] [--country TEXT]\n"
@@ -205,8 +224,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "\"Skipped.\"; with some, it holds all five lines, those not given empty.\n"
                    "  --save-only   only save the report on the desktop\n"
                    "Exit codes: 0 sent (or saved, with --save-only), 1 not sent or no library report,\n"
-                   "2 bad usage, 4 no device library or no devices found.\n"
-                   + common;
+                   "2 bad usage, 4 no device library or no devices found.\n" +
+                   common;
 
         case Command::none:
             break;
@@ -220,7 +239,7 @@ juce::String usageText (CommandLineOptions::Command command)
            "  flash FILE    upload one firmware file to one chain position\n"
            "  report        send the system report to the support team\n\n"
            "  --version     print the version\n"
-           "Run \"zelvo-update COMMAND --help\" for a command's options.\n"
-           + common;
+           "Run \"zelvo-update COMMAND --help\" for a command's options.\n" +
+           common;
 }
 } // namespace zelvo

@@ -30,11 +30,16 @@ juce::String commandName (Command command)
 {
     switch (command)
     {
-        case Command::status: return "status";
-        case Command::update: return "update";
-        case Command::flash:  return "flash";
-        case Command::report: return "report";
-        case Command::none:   break;
+        case Command::status:
+            return "status";
+        case Command::update:
+            return "update";
+        case Command::flash:
+            return "flash";
+        case Command::report:
+            return "report";
+        case Command::none:
+            break;
     }
 
     return {};
@@ -64,11 +69,11 @@ private:
 
 std::optional<ContactDetails> contactDetailsFrom (const CommandLineOptions& options)
 {
-    if (! options.hasContactDetails())
+    if (!options.hasContactDetails())
         return std::nullopt;
 
-    return ContactDetails { options.name.value_or (""), options.country.value_or (""), options.email.value_or (""),
-                            options.phone.value_or (""), options.comment.value_or ("") };
+    return ContactDetails{options.name.value_or (""), options.country.value_or (""), options.email.value_or (""),
+                          options.phone.value_or (""), options.comment.value_or ("")};
 }
 
 /** Everything one run needs, built from the options. */
@@ -77,12 +82,15 @@ struct Run
     Run (const CommandLineOptions& optionsToUse, DeviceLibrary& device, Clock& clockToUse, CommandLineStreams streams)
         : options (optionsToUse)
         , jsonStream (streams.json)
-        , lineStream (streams.lines != nullptr ? streams.lines : options.json ? stderr : stdout)
+        , lineStream (streams.lines != nullptr ? streams.lines
+                      : options.json           ? stderr
+                                               : stdout)
         , console (lineStream)
-        , prompts ({ options.yes, streamIsTerminal (stdin), options.file, contactDetailsFrom (options) }, lineStream, stdin)
+        , prompts ({options.yes, streamIsTerminal (stdin), options.file, contactDetailsFrom (options)}, lineStream,
+                   stdin)
         , jobs (lineStream, streamIsTerminal (lineStream))
         , settings (fileSettings, options.port)
-        , session ({ device, clockToUse, console, prompts, jobs, settings })
+        , session ({device, clockToUse, console, prompts, jobs, settings})
         , discovery (session, view)
     {
         session.detectDevices = [this] { discovery.detectDevices(); };
@@ -127,9 +135,12 @@ int runUpdateCommand (Run& run, bool manual)
 
     switch (outcome)
     {
-        case UpdateOutcome::finished: return finish (run, "finished", exitFinished);
-        case UpdateOutcome::failed:   return finish (run, "failed", exitFailed);
-        case UpdateOutcome::quietEnd: break;
+        case UpdateOutcome::finished:
+            return finish (run, "finished", exitFinished);
+        case UpdateOutcome::failed:
+            return finish (run, "failed", exitFailed);
+        case UpdateOutcome::quietEnd:
+            break;
     }
 
     // A declined confirmation is the user's choice; any other quiet end is a failure.
@@ -168,11 +179,16 @@ int runCommand (Run& run)
 {
     switch (run.options.command)
     {
-        case Command::status: return runStatusCommand (run);
-        case Command::update: return runUpdateCommand (run, false);
-        case Command::flash:  return runUpdateCommand (run, true);
-        case Command::report: return runReportCommand (run);
-        case Command::none:   break;
+        case Command::status:
+            return runStatusCommand (run);
+        case Command::update:
+            return runUpdateCommand (run, false);
+        case Command::flash:
+            return runUpdateCommand (run, true);
+        case Command::report:
+            return runReportCommand (run);
+        case Command::none:
+            break;
     }
 
     return exitUsage;
@@ -191,7 +207,8 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
 
     run.result.simulated = device.isSimulated();
     session.handle = device.getHandle();
-    session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " + JUCE_APPLICATION_VERSION_STRING);
+    session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " +
+                            JUCE_APPLICATION_VERSION_STRING);
     session.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
 
     // A port the library does not list would only be tried under an empty name. (Without a
@@ -200,11 +217,11 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     {
         const auto ports = run.discovery.listPorts();
 
-        if (! ports.contains (options.port))
+        if (!ports.contains (options.port))
         {
-            session.printToConsole ("Port \"" + options.port + "\" is not one the device library lists. "
-                                    + (ports.isEmpty() ? juce::String ("It lists no ports.")
-                                                       : "Ports it lists: " + ports.joinIntoString (", ")));
+            session.printToConsole ("Port \"" + options.port + "\" is not one the device library lists. " +
+                                    (ports.isEmpty() ? juce::String ("It lists no ports.")
+                                                     : "Ports it lists: " + ports.joinIntoString (", ")));
             run.message = "unknown port " + options.port;
             const auto exitCode = finish (run, "unknown-port", exitUsage);
             device.deleteHandle (session.handle);
@@ -247,12 +264,15 @@ int runCommandLine (const juce::StringArray& arguments)
 
     if (options.error.isNotEmpty())
     {
-        std::fprintf (stderr, "zelvo-update: %s\n\n%s", options.error.toRawUTF8(), usageText (options.command).toRawUTF8());
+        std::fprintf (stderr, "zelvo-update: %s\n\n%s", options.error.toRawUTF8(),
+                      usageText (options.command).toRawUTF8());
 
         // A script that asked for JSON parses standard output whatever went wrong.
         if (options.json)
-            std::printf ("%s\n", JsonResult().toJson (commandName (options.command), "usage-error", exitUsage, {}, {},
-                                                      options.error).toRawUTF8());
+            std::printf ("%s\n",
+                         JsonResult()
+                             .toJson (commandName (options.command), "usage-error", exitUsage, {}, {}, options.error)
+                             .toRawUTF8());
 
         return exitUsage;
     }
@@ -272,8 +292,10 @@ int runCommandLine (const juce::StringArray& arguments)
         TerminalConsole (lineStream).printToConsole (loaded.error);
 
         if (options.json)
-            std::printf ("%s\n", JsonResult().toJson (commandName (options.command), "no-library", exitNoChain, {}, {},
-                                                      loaded.error).toRawUTF8());
+            std::printf ("%s\n",
+                         JsonResult()
+                             .toJson (commandName (options.command), "no-library", exitNoChain, {}, {}, loaded.error)
+                             .toRawUTF8());
 
         return exitNoChain;
     }

@@ -95,7 +95,7 @@ void JsonResult::addComponent (int position, FirmwareComponent component, const 
     auto& device = deviceAt (position);
     auto components = device.getProperty ("components");
 
-    if (! components.isArray())
+    if (!components.isArray())
         components = juce::Array<juce::var>();
 
     components.append (entry);
@@ -129,7 +129,8 @@ void JsonResult::componentPlanned (int position, const ComponentDecision& decisi
 {
     addComponent (position, decision.component, decision.update ? "would-update" : "none",
                   versionVar (decision.current), {}, decision.target,
-                  decision.update ? juce::var() : juce::var (decision.current == decision.target ? "up-to-date" : "newer"),
+                  decision.update ? juce::var()
+                                  : juce::var (decision.current == decision.target ? "up-to-date" : "newer"),
                   decision.reason);
 }
 

@@ -10,7 +10,10 @@ namespace zelvo
 class TerminalConsole final : public Console
 {
 public:
-    explicit TerminalConsole (std::FILE* streamToUse) : stream (streamToUse) {}
+    explicit TerminalConsole (std::FILE* streamToUse)
+        : stream (streamToUse)
+    {
+    }
 
     void printToConsole (const juce::String& line) override;
 

@@ -46,7 +46,8 @@ void TerminalJobRunner::drawBar (double progress)
     constexpr int width = 30;
     const int filled = percent * width / 100;
 
-    std::fprintf (stream, "\r%s [%s%s] %3d%%", currentTitle.toRawUTF8(), juce::String::repeatedString ("#", filled).toRawUTF8(),
+    std::fprintf (stream, "\r%s [%s%s] %3d%%", currentTitle.toRawUTF8(),
+                  juce::String::repeatedString ("#", filled).toRawUTF8(),
                   juce::String::repeatedString ("-", width - filled).toRawUTF8(), percent);
     std::fflush (stream);
 }

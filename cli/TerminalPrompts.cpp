@@ -20,7 +20,7 @@ bool TerminalPrompts::confirm (MessageIcon, const juce::String&, const juce::Str
         return true;
     }
 
-    if (! answers.inputIsTerminal)
+    if (!answers.inputIsTerminal)
     {
         std::fputs ("Continue? [y/N] no (standard input is not a terminal; use --yes)\n", output);
         declined = true;
@@ -31,9 +31,10 @@ bool TerminalPrompts::confirm (MessageIcon, const juce::String&, const juce::Str
     std::fflush (output);
 
     char reply[64] = {};
-    const auto answer = std::fgets (reply, sizeof (reply), input) != nullptr ? juce::String (reply).trim() : juce::String();
+    const auto answer =
+        std::fgets (reply, sizeof (reply), input) != nullptr ? juce::String (reply).trim() : juce::String();
     const bool accepted = answer.equalsIgnoreCase ("y") || answer.equalsIgnoreCase ("yes");
-    declined = ! accepted;
+    declined = !accepted;
     return accepted;
 }
 

@@ -32,8 +32,7 @@ public:
     virtual void showMessage (MessageIcon icon, const juce::String& title, const juce::String& text) = 0;
 
     /** The file-open dialog; nothing when the user cancelled, else the chosen path as given. */
-    virtual std::optional<juce::String> chooseFile (const juce::String& title,
-                                                    const juce::File& startFolder,
+    virtual std::optional<juce::String> chooseFile (const juce::String& title, const juce::File& startFolder,
                                                     const juce::String& filePatterns) = 0;
 
     /** The report form; nothing when the user chose Skip (or Escape). */

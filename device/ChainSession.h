@@ -31,7 +31,10 @@ struct ToolSeams
 class ChainSession
 {
 public:
-    explicit ChainSession (ToolSeams seamsToUse) : seams (seamsToUse) {}
+    explicit ChainSession (ToolSeams seamsToUse)
+        : seams (seamsToUse)
+    {
+    }
 
     ToolSeams seams;
 

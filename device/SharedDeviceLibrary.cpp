@@ -6,13 +6,13 @@ namespace zelvo
 {
 juce::String SharedDeviceLibrary::platformFileName()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return "ZelvoInterface.dll";
-   #elif JUCE_MAC
+#elif JUCE_MAC
     return "libZelvoInterface.dylib";
-   #else
+#else
     return "libZelvoInterface.so";
-   #endif
+#endif
 }
 
 juce::File SharedDeviceLibrary::fileNextToExecutable()
@@ -38,7 +38,7 @@ SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& lib
 {
     LoadResult result;
 
-    if (! libraryFile.existsAsFile())
+    if (!libraryFile.existsAsFile())
     {
         result.error = "Device library not found: " + libraryFile.getFullPathName();
         return result;
@@ -46,7 +46,7 @@ SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& lib
 
     std::unique_ptr<SharedDeviceLibrary> loaded (new SharedDeviceLibrary());
 
-    if (! loaded->library.open (libraryFile.getFullPathName()))
+    if (!loaded->library.open (libraryFile.getFullPathName()))
     {
         result.error = "Device library could not be loaded: " + libraryFile.getFullPathName();
         return result;
@@ -74,10 +74,10 @@ SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& lib
     resolve (lib, "ZelvoAudio_UploadLDRPart", loaded->uploadLdrPartFn, missing);
     resolve (lib, "ZelvoAudio_UploadLDREnd", loaded->uploadLdrEndFn, missing);
 
-    if (! missing.isEmpty())
+    if (!missing.isEmpty())
     {
-        result.error = "Device library " + libraryFile.getFullPathName()
-                       + " lacks the function" + (missing.size() > 1 ? "s " : " ") + missing.joinIntoString (", ");
+        result.error = "Device library " + libraryFile.getFullPathName() + " lacks the function" +
+                       (missing.size() > 1 ? "s " : " ") + missing.joinIntoString (", ");
         return result;
     }
 
@@ -90,24 +90,84 @@ SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& lib
 
 SharedDeviceLibrary::~SharedDeviceLibrary() = default;
 
-InterfaceHandle SharedDeviceLibrary::getHandle() { return getHandleFn(); }
-int SharedDeviceLibrary::deleteHandle (InterfaceHandle h) { return deleteHandleFn (h); }
-int SharedDeviceLibrary::revision() { return revisionFn(); }
-int SharedDeviceLibrary::getError (InterfaceHandle h, char* b, int s) { return getErrorFn (h, b, s); }
-int SharedDeviceLibrary::getSerialPortPathsTotal (InterfaceHandle h) { return getSerialPortPathsTotalFn (h); }
-int SharedDeviceLibrary::getSerialPortName (InterfaceHandle h, int i, char* b, int s) { return getSerialPortNameFn (h, i, b, s); }
-int SharedDeviceLibrary::setSerialPortIndex (InterfaceHandle h, int i) { return setSerialPortIndexFn (h, i); }
-int SharedDeviceLibrary::getNumDevices (InterfaceHandle h, int* c) { return getNumDevicesFn (h, c); }
-int SharedDeviceLibrary::refreshData (InterfaceHandle h, int z) { return refreshDataFn (h, z); }
-int SharedDeviceLibrary::getDeviceProperties (InterfaceHandle h, int d, int p, int s, int* v) { return getDevicePropertiesFn (h, d, p, s, v); }
-int SharedDeviceLibrary::getPowerStatus (InterfaceHandle h) { return getPowerStatusFn (h); }
-int SharedDeviceLibrary::setPower (InterfaceHandle h, int d, unsigned char on) { return setPowerFn (h, d, on); }
-int SharedDeviceLibrary::getReport (InterfaceHandle h, char* b, int s, int* l) { return getReportFn (h, b, s, l); }
-int SharedDeviceLibrary::uploadHexStart (InterfaceHandle h, int d, int c) { return uploadHexStartFn (h, d, c); }
-int SharedDeviceLibrary::uploadHexPart (InterfaceHandle h, const unsigned char* b, int l, int c) { return uploadHexPartFn (h, b, l, c); }
-int SharedDeviceLibrary::uploadHexEnd (InterfaceHandle h, int c) { return uploadHexEndFn (h, c); }
-int SharedDeviceLibrary::uploadLdrStart (InterfaceHandle h, int d, int t, int a) { return uploadLdrStartFn (h, d, t, a); }
-int SharedDeviceLibrary::uploadLdrPart (InterfaceHandle h, const unsigned char* b, int l) { return uploadLdrPartFn (h, b, l); }
-int SharedDeviceLibrary::uploadLdrEnd (InterfaceHandle h) { return uploadLdrEndFn (h); }
-bool SharedDeviceLibrary::isSimulated() const { return isSimulatedFn != nullptr && isSimulatedFn() == 1; }
+InterfaceHandle SharedDeviceLibrary::getHandle()
+{
+    return getHandleFn();
+}
+int SharedDeviceLibrary::deleteHandle (InterfaceHandle h)
+{
+    return deleteHandleFn (h);
+}
+int SharedDeviceLibrary::revision()
+{
+    return revisionFn();
+}
+int SharedDeviceLibrary::getError (InterfaceHandle h, char* b, int s)
+{
+    return getErrorFn (h, b, s);
+}
+int SharedDeviceLibrary::getSerialPortPathsTotal (InterfaceHandle h)
+{
+    return getSerialPortPathsTotalFn (h);
+}
+int SharedDeviceLibrary::getSerialPortName (InterfaceHandle h, int i, char* b, int s)
+{
+    return getSerialPortNameFn (h, i, b, s);
+}
+int SharedDeviceLibrary::setSerialPortIndex (InterfaceHandle h, int i)
+{
+    return setSerialPortIndexFn (h, i);
+}
+int SharedDeviceLibrary::getNumDevices (InterfaceHandle h, int* c)
+{
+    return getNumDevicesFn (h, c);
+}
+int SharedDeviceLibrary::refreshData (InterfaceHandle h, int z)
+{
+    return refreshDataFn (h, z);
+}
+int SharedDeviceLibrary::getDeviceProperties (InterfaceHandle h, int d, int p, int s, int* v)
+{
+    return getDevicePropertiesFn (h, d, p, s, v);
+}
+int SharedDeviceLibrary::getPowerStatus (InterfaceHandle h)
+{
+    return getPowerStatusFn (h);
+}
+int SharedDeviceLibrary::setPower (InterfaceHandle h, int d, unsigned char on)
+{
+    return setPowerFn (h, d, on);
+}
+int SharedDeviceLibrary::getReport (InterfaceHandle h, char* b, int s, int* l)
+{
+    return getReportFn (h, b, s, l);
+}
+int SharedDeviceLibrary::uploadHexStart (InterfaceHandle h, int d, int c)
+{
+    return uploadHexStartFn (h, d, c);
+}
+int SharedDeviceLibrary::uploadHexPart (InterfaceHandle h, const unsigned char* b, int l, int c)
+{
+    return uploadHexPartFn (h, b, l, c);
+}
+int SharedDeviceLibrary::uploadHexEnd (InterfaceHandle h, int c)
+{
+    return uploadHexEndFn (h, c);
+}
+int SharedDeviceLibrary::uploadLdrStart (InterfaceHandle h, int d, int t, int a)
+{
+    return uploadLdrStartFn (h, d, t, a);
+}
+int SharedDeviceLibrary::uploadLdrPart (InterfaceHandle h, const unsigned char* b, int l)
+{
+    return uploadLdrPartFn (h, b, l);
+}
+int SharedDeviceLibrary::uploadLdrEnd (InterfaceHandle h)
+{
+    return uploadLdrEndFn (h);
+}
+bool SharedDeviceLibrary::isSimulated() const
+{
+    return isSimulatedFn != nullptr && isSimulatedFn() == 1;
+}
 } // namespace zelvo

@@ -4,6 +4,8 @@
    Strings are 8-bit and zero-terminated; values are 32-bit ints. Unless noted,
    a result of 0 is success. */
 
+// The C interface keeps its flat layout: a brace split by the preprocessor would indent it all.
+// clang-format off
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -44,3 +46,4 @@ typedef int (*ZelvoSim_IsSimulated_Fn) (void);
 #ifdef __cplusplus
 }
 #endif
+// clang-format on

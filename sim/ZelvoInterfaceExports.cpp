@@ -138,10 +138,10 @@ extern "C"
         return zelvo::chain().uploadLdrEnd (h);
     }
 
-   #ifndef ZELVO_SIM_UNMARKED
+#ifndef ZELVO_SIM_UNMARKED
     ZELVO_API_EXPORT int ZelvoSim_IsSimulated()
     {
         return 1;
     }
-   #endif
+#endif
 }

@@ -159,7 +159,8 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
 
             watcher.click (shown, ok.x, ok.y);
 
-            if (!waitUntil (watcher, [&] { return panel->getViewMode() == UserInterface::Main; }, 30000))
+            if (!waitUntil (
+                    watcher, [&] { return panel->getViewMode() == UserInterface::Main; }, 30000))
                 return finish ("OK did not return to Main");
 
             // Update, as the user clicks it: the confirmation, then the closing box.
@@ -179,7 +180,8 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             if (closing == 0 || !watcher.answerWithReturn (closing, 30000))
                 return finish ("no closing box answered");
 
-            if (!waitUntil (watcher, [&] { return update->isEnabled(); }, 30000))
+            if (!waitUntil (
+                    watcher, [&] { return update->isEnabled(); }, 30000))
                 return finish ("Update stayed disabled");
 
             onMessageThread (

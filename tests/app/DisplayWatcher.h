@@ -135,8 +135,7 @@ public:
             [&]
             {
                 XWindowAttributes attributes{};
-                return XGetWindowAttributes (display, window, &attributes) == 0 ||
-                       attributes.map_state != IsViewable;
+                return XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable;
             },
             timeoutMs);
     }

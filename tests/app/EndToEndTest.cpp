@@ -71,12 +71,11 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     EXPECT_EQ (tool.getExitCode(), 0u);
 
     auto expected = startupLines();
-    expected.addArray ({"Trying Port: ", "No Zelvo Devices found on ", "Trying Port: COM1",
-                        "No Zelvo Devices found on COM1", "Trying Port: COM3", "No Zelvo Devices found on COM3",
-                        "Trying Port: COM4", "numDevices found on COM port: 2", "Selected COM port: COM4",
-                        "Running on the simulated chain",
-                        "Settings file could not be read, kept as Zelvo Update Tool.settings.unreadable",
-                        "~UserInterface"});
+    expected.addArray (
+        {"Trying Port: ", "No Zelvo Devices found on ", "Trying Port: COM1", "No Zelvo Devices found on COM1",
+         "Trying Port: COM3", "No Zelvo Devices found on COM3", "Trying Port: COM4", "numDevices found on COM port: 2",
+         "Selected COM port: COM4", "Running on the simulated chain",
+         "Settings file could not be read, kept as Zelvo Update Tool.settings.unreadable", "~UserInterface"});
     EXPECT_EQ (loggedLines (log).joinIntoString ("\n"), expected.joinIntoString ("\n"));
     EXPECT_EQ (unreadableSettingsFile().loadFileAsString(), broken);
 

@@ -48,18 +48,18 @@ TEST (CommandLineOptions, RefusesBadUsageWithAReason)
     };
 
     const Case cases[] = {
-        { "", "a command is needed" },
-        { "frobnicate", "unknown command" },
-        { "status --yes", "unknown option" },
-        { "update --device 1", "unknown option" },
-        { "flash --device 1", "needs the firmware file" },
-        { "flash fw.pic", "needs --device" },
-        { "flash fw.pic --device 17", "chain position from 0 to 16" },
-        { "flash fw.pic --device -1", "chain position from 0 to 16" },
-        { "flash fw.pic --device one", "chain position from 0 to 16" },
-        { "status --port", "needs a value" },
-        { "update --yes=1", "takes no value" },
-        { "status extra", "unexpected argument" },
+        {"", "a command is needed"},
+        {"frobnicate", "unknown command"},
+        {"status --yes", "unknown option"},
+        {"update --device 1", "unknown option"},
+        {"flash --device 1", "needs the firmware file"},
+        {"flash fw.pic", "needs --device"},
+        {"flash fw.pic --device 17", "chain position from 0 to 16"},
+        {"flash fw.pic --device -1", "chain position from 0 to 16"},
+        {"flash fw.pic --device one", "chain position from 0 to 16"},
+        {"status --port", "needs a value"},
+        {"update --yes=1", "takes no value"},
+        {"status extra", "unexpected argument"},
     };
 
     for (const auto& c : cases)

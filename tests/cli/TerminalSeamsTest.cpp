@@ -12,7 +12,10 @@ namespace
 /** A temporary stream whose text a test can read back. */
 struct CapturedStream
 {
-    CapturedStream() : file (std::tmpfile()) {}
+    CapturedStream()
+        : file (std::tmpfile())
+    {
+    }
     ~CapturedStream() { std::fclose (file); }
 
     juce::String text() const
@@ -31,7 +34,8 @@ struct CapturedStream
 /** A stream to read answers from. */
 struct AnswerStream
 {
-    explicit AnswerStream (const char* text) : file (std::tmpfile())
+    explicit AnswerStream (const char* text)
+        : file (std::tmpfile())
     {
         std::fputs (text, file);
         std::rewind (file);
@@ -60,19 +64,19 @@ TEST (TerminalPrompts, AsksOnATerminalAndTakesOnlyYesForAnAnswer)
     {
         const char* typed;
         bool accepted;
-    } cases[] = { { "y\n", true }, { "YES\n", true }, { " yes \n", true }, { "n\n", false }, { "\n", false },
-                  { "", false }, { "yess\n", false } };
+    } cases[] = {{"y\n", true}, {"YES\n", true}, {" yes \n", true}, {"n\n", false},
+                 {"\n", false}, {"", false},     {"yess\n", false}};
 
     for (const auto& c : cases)
     {
         CapturedStream output;
         AnswerStream input (c.typed);
-        TerminalPrompts prompts ({ false, true, {}, {} }, output.file, input.file);
+        TerminalPrompts prompts ({false, true, {}, {}}, output.file, input.file);
 
         EXPECT_EQ (prompts.confirm (MessageIcon::warning, "Zelvo Update Tool", "Starting update.\n\n\t\t\tPlease wait"),
                    c.accepted)
             << c.typed;
-        EXPECT_EQ (prompts.declined, ! c.accepted);
+        EXPECT_EQ (prompts.declined, !c.accepted);
         EXPECT_TRUE (output.text().startsWith ("Starting update.\n\nPlease wait\nContinue? [y/N] ")) << output.text();
     }
 }
@@ -82,11 +86,11 @@ TEST (TerminalPrompts, WithoutATerminalTheAnswerIsNoUnlessYesWasGiven)
     CapturedStream output;
     AnswerStream input ("y\n");
 
-    TerminalPrompts noTerminal ({ false, false, {}, {} }, output.file, input.file);
+    TerminalPrompts noTerminal ({false, false, {}, {}}, output.file, input.file);
     EXPECT_FALSE (noTerminal.confirm (MessageIcon::warning, "t", "question"));
     EXPECT_TRUE (noTerminal.declined);
 
-    TerminalPrompts assumed ({ true, false, {}, {} }, output.file, input.file);
+    TerminalPrompts assumed ({true, false, {}, {}}, output.file, input.file);
     EXPECT_TRUE (assumed.confirm (MessageIcon::warning, "t", "question"));
     EXPECT_FALSE (assumed.declined);
 
@@ -98,7 +102,7 @@ TEST (TerminalPrompts, MessageBoxesArePrintedAndTheRunGoesOn)
 {
     CapturedStream output;
     AnswerStream input ("");
-    TerminalPrompts prompts ({ false, false, "fw_4_9.pic", {} }, output.file, input.file);
+    TerminalPrompts prompts ({false, false, "fw_4_9.pic", {}}, output.file, input.file);
 
     prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool", "Your Zelvo Deck needs to reboot.\n");
 

@@ -38,8 +38,8 @@ protected:
     {
         scenario = root.getChildFile ("chain.json");
         scenario.replaceWithText (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3", "stateFile": "state.json",
-                                       "libraryReport": "library report text", )"
-                                  + devicesAndFaults + " }");
+                                       "libraryReport": "library report text", )" +
+                                  devicesAndFaults + " }");
     }
 
     struct Result
@@ -53,21 +53,21 @@ protected:
     Result run (const juce::StringArray& arguments, bool bothStreams = true,
                 const juce::String& executable = ZELVO_UPDATE_EXE, bool virtualClock = true)
     {
-        juce::StringArray command { "/usr/bin/env",
-                                    "HOME=" + home.getFullPathName(),
-                                    "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
-                                    virtualClock ? "ZELVO_VIRTUAL_CLOCK=1" : "ZELVO_VIRTUAL_CLOCK=",
-                                    "/bin/sh",
-                                    "-c",
-                                    "exec \"$0\" \"$@\" < /dev/null",
-                                    executable };
+        juce::StringArray command{"/usr/bin/env",
+                                  "HOME=" + home.getFullPathName(),
+                                  "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                  virtualClock ? "ZELVO_VIRTUAL_CLOCK=1" : "ZELVO_VIRTUAL_CLOCK=",
+                                  "/bin/sh",
+                                  "-c",
+                                  "exec \"$0\" \"$@\" < /dev/null",
+                                  executable};
         command.addArray (arguments);
 
         juce::ChildProcess process;
         Result result;
 
-        if (! process.start (command, bothStreams ? juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr
-                                                  : juce::ChildProcess::wantStdOut))
+        if (!process.start (command, bothStreams ? juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr
+                                                 : juce::ChildProcess::wantStdOut))
             return result;
 
         result.output = process.readAllProcessOutput();
@@ -110,8 +110,8 @@ juce::String hexCarrying (const juce::String& versionText)
     {
         const auto piece = payload.substring (start, start + 16);
         int sum = piece.length() + (address >> 8) + (address & 0xFF);
-        juce::String line = ":" + juce::String::toHexString (piece.length()).paddedLeft ('0', 2)
-                            + juce::String::toHexString (address).paddedLeft ('0', 4) + "00";
+        juce::String line = ":" + juce::String::toHexString (piece.length()).paddedLeft ('0', 2) +
+                            juce::String::toHexString (address).paddedLeft ('0', 4) + "00";
 
         for (auto character : piece)
         {
@@ -140,7 +140,7 @@ juce::var componentsOf (const juce::var& document, int position)
 TEST_F (CommandLineFixture, StatusOfAnUpToDateChainEndsWithZero)
 {
     writeScenario (upToDateChain);
-    const auto result = run ({ "status" });
+    const auto result = run ({"status"});
 
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (result.output.contains ("Trying Port: COM1"));
@@ -152,7 +152,7 @@ TEST_F (CommandLineFixture, StatusFindsTheUpdateThatUpdateThenBrings)
 {
     writeScenario (speakerBehindChain);
 
-    const auto before = runJson ({ "status" }, 3);
+    const auto before = runJson ({"status"}, 3);
     EXPECT_EQ (before["outcome"].toString(), "update-available");
     const auto planned = componentsOf (before, 1);
     ASSERT_TRUE (planned.isArray());
@@ -160,7 +160,7 @@ TEST_F (CommandLineFixture, StatusFindsTheUpdateThatUpdateThenBrings)
     EXPECT_EQ (planned[0]["before"].toString(), "4.8");
     EXPECT_EQ (planned[0]["reason"].toString(), "behind the built-in v4.9");
 
-    const auto update = runJson ({ "update", "--yes" }, 0);
+    const auto update = runJson ({"update", "--yes"}, 0);
     EXPECT_EQ (update["outcome"].toString(), "finished");
     const auto done = componentsOf (update, 1);
     ASSERT_TRUE (done.isArray());
@@ -169,7 +169,7 @@ TEST_F (CommandLineFixture, StatusFindsTheUpdateThatUpdateThenBrings)
     EXPECT_EQ (done[0]["verdict"].toString(), "verified");
     EXPECT_TRUE (update["summaryLines"].getArray()->contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
 
-    const auto after = runJson ({ "status" }, 0);
+    const auto after = runJson ({"status"}, 0);
     EXPECT_EQ (after["outcome"].toString(), "up-to-date");
 }
 
@@ -177,13 +177,14 @@ TEST_F (CommandLineFixture, PortOptionIsTriedFirstAndRememberedOnlyWhenDevicesAn
 {
     writeScenario (upToDateChain);
 
-    const auto answering = run ({ "status", "--port", "COM3" });
+    const auto answering = run ({"status", "--port", "COM3"});
     EXPECT_EQ (answering.exitCode, 0) << answering.output;
-    EXPECT_TRUE (answering.output.contains ("ZelvoInterface revision 17\nTrying Port: COM3\nnumDevices found on COM port: 2"));
+    EXPECT_TRUE (
+        answering.output.contains ("ZelvoInterface revision 17\nTrying Port: COM3\nnumDevices found on COM port: 2"));
     EXPECT_EQ (readSetting ("COM_PORT"), "COM3");
 
     writeSetting ("COM_PORT", "COM4");
-    const auto silent = run ({ "status", "--port", "COM1" });
+    const auto silent = run ({"status", "--port", "COM1"});
     EXPECT_EQ (silent.exitCode, 0) << silent.output;
     EXPECT_TRUE (silent.output.contains ("Trying Port: COM1\nNo Zelvo Devices found on COM1\nTrying Port: COM3"));
     EXPECT_EQ (readSetting ("COM_PORT"), "COM3") << "the port that answered, never the one that did not";
@@ -193,7 +194,7 @@ TEST_F (CommandLineFixture, AnUploadFaultFailsTheUpdateAndNamesIt)
 {
     writeScenario (speakerBehindChain + R"(, "faults": [ { "call": "UploadHEXPart", "nth": 3, "result": 1,
                                                           "error": "Timeout on COM3" } ])");
-    const auto result = run ({ "update", "--yes" });
+    const auto result = run ({"update", "--yes"});
 
     EXPECT_EQ (result.exitCode, 1) << result.output;
     EXPECT_TRUE (result.output.contains ("Zelvo Sola1 PIC app update failed during upload with code [3]. Aborting."));
@@ -205,7 +206,7 @@ TEST_F (CommandLineFixture, AnUploadFaultFailsTheUpdateAndNamesIt)
 TEST_F (CommandLineFixture, UpdateWithoutATerminalOrYesIsCancelled)
 {
     writeScenario (speakerBehindChain);
-    const auto result = run ({ "update" });
+    const auto result = run ({"update"});
 
     EXPECT_EQ (result.exitCode, 2) << result.output;
     EXPECT_TRUE (result.output.contains ("Update auto cancelled"));
@@ -218,7 +219,7 @@ TEST_F (CommandLineFixture, FlashUploadsAFileWithTheVersionOfItsName)
     const auto file = root.getChildFile ("fw_4_9.pic");
     file.replaceWithText (hexCarrying ("4.9"));
 
-    const auto result = run ({ "flash", file.getFullPathName(), "--device", "1" });
+    const auto result = run ({"flash", file.getFullPathName(), "--device", "1"});
 
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (result.output.contains ("Update - non-auto"));
@@ -227,7 +228,7 @@ TEST_F (CommandLineFixture, FlashUploadsAFileWithTheVersionOfItsName)
     // A name that promises another version than the device then reports ends as failed.
     const auto mismatch = root.getChildFile ("fw_5_0.pic");
     mismatch.replaceWithText (hexCarrying ("4.9"));
-    const auto second = run ({ "flash", mismatch.getFullPathName(), "--device", "1" });
+    const auto second = run ({"flash", mismatch.getFullPathName(), "--device", "1"});
     EXPECT_EQ (second.exitCode, 1) << second.output;
     EXPECT_TRUE (second.output.contains ("update failed! Expected v5.0. But currently is v4.9"));
 }
@@ -235,10 +236,10 @@ TEST_F (CommandLineFixture, FlashUploadsAFileWithTheVersionOfItsName)
 TEST_F (CommandLineFixture, ReportIsSentToTheConfiguredEndpoint)
 {
     writeScenario (upToDateChain);
-    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "success" }; });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply{200, "success"}; });
     writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
-    const auto result = run ({ "report", "--name", "Ann", "--email", "ann@example.org" });
+    const auto result = run ({"report", "--name", "Ann", "--email", "ann@example.org"});
 
     EXPECT_EQ (result.exitCode, 0) << result.output;
     ASSERT_EQ (server.getRequests().size(), 1u);
@@ -251,10 +252,10 @@ TEST_F (CommandLineFixture, ReportIsSentToTheConfiguredEndpoint)
 TEST_F (CommandLineFixture, SaveOnlyReportContactsNoServerAndEndsWithZero)
 {
     writeScenario (upToDateChain);
-    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "success" }; });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply{200, "success"}; });
     writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
-    const auto result = run ({ "report", "--save-only" });
+    const auto result = run ({"report", "--save-only"});
 
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (server.getRequests().empty());
@@ -266,10 +267,10 @@ TEST_F (CommandLineFixture, SaveOnlyReportContactsNoServerAndEndsWithZero)
 TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
 {
     writeScenario (upToDateChain);
-    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply { 200, "unsuccessful" }; });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply{200, "unsuccessful"}; });
     writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
-    const auto result = run ({ "report" });
+    const auto result = run ({"report"});
 
     EXPECT_EQ (result.exitCode, 1) << result.output;
     EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
@@ -278,7 +279,7 @@ TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
 TEST_F (CommandLineFixture, NoLibraryOrNoDevicesEndsWithFour)
 {
     writeScenario (R"("devices": [])");
-    EXPECT_EQ (run ({ "status" }).exitCode, 4);
+    EXPECT_EQ (run ({"status"}).exitCode, 4);
 
     // A copy of the executable with no device library beside it.
     const auto lonely = root.getChildFile ("lonely").getChildFile ("zelvo-update");
@@ -286,7 +287,7 @@ TEST_F (CommandLineFixture, NoLibraryOrNoDevicesEndsWithFour)
     ASSERT_TRUE (juce::File (ZELVO_UPDATE_EXE).copyFileTo (lonely));
     lonely.setExecutePermission (true);
 
-    const auto result = run ({ "status" }, true, lonely.getFullPathName());
+    const auto result = run ({"status"}, true, lonely.getFullPathName());
     EXPECT_EQ (result.exitCode, 4) << result.output;
     EXPECT_TRUE (result.output.contains ("Device library not found"));
 }
@@ -301,7 +302,7 @@ TEST_F (CommandLineFixture, VirtualClockIsRefusedOnALibraryThatIsNotTheSimulated
     executable.setExecutePermission (true);
     ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
 
-    const auto result = run ({ "status" }, true, executable.getFullPathName());
+    const auto result = run ({"status"}, true, executable.getFullPathName());
 
     EXPECT_EQ (result.exitCode, 2) << result.output;
     EXPECT_TRUE (result.output.contains ("ZELVO_VIRTUAL_CLOCK is for tests on the simulated chain only"));
@@ -348,10 +349,10 @@ TEST_F (CommandLineFixture, OnALibraryWithoutTheSimulatedMarkNothingNamesIt)
 
 TEST_F (CommandLineFixture, BadUsageEndsWithTwoAndVersionPrintsIt)
 {
-    EXPECT_EQ (run ({ "frobnicate" }).exitCode, 2);
-    EXPECT_EQ (run ({ "flash", "x.pic" }).exitCode, 2);
+    EXPECT_EQ (run ({"frobnicate"}).exitCode, 2);
+    EXPECT_EQ (run ({"flash", "x.pic"}).exitCode, 2);
 
-    const auto version = run ({ "--version" });
+    const auto version = run ({"--version"});
     EXPECT_EQ (version.exitCode, 0);
     EXPECT_EQ (version.output.trim(), JUCE_APPLICATION_VERSION_STRING);
 }
@@ -360,14 +361,15 @@ TEST_F (CommandLineFixture, APortTheLibraryDoesNotListIsNamedWithThePortsItHas)
 {
     writeScenario (upToDateChain);
 
-    const auto result = run ({ "status", "--port", "COM9" });
+    const auto result = run ({"status", "--port", "COM9"});
 
     EXPECT_EQ (result.exitCode, 2) << result.output;
-    EXPECT_TRUE (result.output.contains ("Port \"COM9\" is not one the device library lists. Ports it lists: COM1, COM3"))
+    EXPECT_TRUE (
+        result.output.contains ("Port \"COM9\" is not one the device library lists. Ports it lists: COM1, COM3"))
         << result.output;
     EXPECT_FALSE (result.output.contains ("Trying Port"));
 
-    const auto json = runJson ({ "status", "--port", "COM9" }, 2);
+    const auto json = runJson ({"status", "--port", "COM9"}, 2);
     EXPECT_EQ (json["outcome"].toString(), "unknown-port");
 }
 
@@ -380,15 +382,16 @@ TEST_F (CommandLineFixture, NoDevicesShowsTheLibrarysOwnErrorText)
         juce::String scenarioText;
         juce::String line;
     } cases[] = {
-        { R"({ "ports": "COM3" })", "DLL Error: Scenario file " + scenario.getFullPathName() + ": ports must be a list of texts" },
-        { R"({ "faults": [ { "call": "GetHandle", "error": "No USB driver installed" } ] })",
-          "DLL Error: No USB driver installed" },
+        {R"({ "ports": "COM3" })",
+         "DLL Error: Scenario file " + scenario.getFullPathName() + ": ports must be a list of texts"},
+        {R"({ "faults": [ { "call": "GetHandle", "error": "No USB driver installed" } ] })",
+         "DLL Error: No USB driver installed"},
     };
 
     for (const auto& c : cases)
     {
         scenario.replaceWithText (c.scenarioText);
-        const auto result = run ({ "status" });
+        const auto result = run ({"status"});
 
         EXPECT_EQ (result.exitCode, 4) << result.output;
         EXPECT_TRUE (result.output.contains (c.line + "\n")) << result.output;
@@ -398,9 +401,9 @@ TEST_F (CommandLineFixture, NoDevicesShowsTheLibrarysOwnErrorText)
 
 TEST_F (CommandLineFixture, AUsageErrorWithJsonStillPrintsAJsonObject)
 {
-    for (const auto& arguments : { juce::StringArray { "frobnicate", "--json" },
-                                   juce::StringArray { "status", "--yes", "--json" },
-                                   juce::StringArray { "flash", "x.pic", "--json" } })
+    for (const auto& arguments :
+         {juce::StringArray{"frobnicate", "--json"}, juce::StringArray{"status", "--yes", "--json"},
+          juce::StringArray{"flash", "x.pic", "--json"}})
     {
         const auto result = run (arguments, false);
         const auto json = juce::JSON::parse (result.output);
@@ -428,14 +431,15 @@ TEST_F (CommandLineFixture, AReportAgainstAnEndlessTrickleEndsWithinTheTimeLimit
 
     // The real time limit, once: the whole exchange ends 30 s after it began.
     const auto started = juce::Time::getMillisecondCounter();
-    const auto result = run ({ "report" });
+    const auto result = run ({"report"});
     const auto took = juce::Time::getMillisecondCounter() - started;
 
     EXPECT_EQ (result.exitCode, 1) << result.output;
     EXPECT_GE (took, 29000u);
     EXPECT_LT (took, 35000u);
     EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
-    EXPECT_EQ (home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt").size(), 1);
+    EXPECT_EQ (home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt").size(),
+               1);
 }
 
 TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALine)
@@ -450,11 +454,10 @@ TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALin
     {
         const auto loop = "for i in $(seq " + juce::String (runsEach) + "); do \"$0\" status > /dev/null; done";
         processes.push_back (std::make_unique<juce::ChildProcess>());
-        ASSERT_TRUE (processes.back()->start (juce::StringArray { "/usr/bin/env",
-                                                                  "HOME=" + home.getFullPathName(),
-                                                                  "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
-                                                                  "ZELVO_VIRTUAL_CLOCK=1",
-                                                                  "/bin/sh", "-c", loop, ZELVO_UPDATE_EXE },
+        ASSERT_TRUE (processes.back()->start (juce::StringArray{"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                                                "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                                                "ZELVO_VIRTUAL_CLOCK=1", "/bin/sh", "-c", loop,
+                                                                ZELVO_UPDATE_EXE},
                                               0));
     }
 
@@ -467,7 +470,7 @@ TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALin
     juce::StringArray lines;
     lines.addLines (log.loadFileAsString());
 
-    const juce::StringArray headerLines { "", juce::String::repeatedString ("*", 58), "Log initialized" };
+    const juce::StringArray headerLines{"", juce::String::repeatedString ("*", 58), "Log initialized"};
     const std::regex dated (R"(^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} .*$)");
     std::map<juce::String, int> counts;
 
@@ -480,8 +483,10 @@ TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALin
         }
 
         ASSERT_TRUE (std::regex_match (line.toStdString(), dated)) << "not a whole line: " << line;
-        ++counts[line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)
-                     .fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)];
+        ++counts[line.fromFirstOccurrenceOf (" ", false, false)
+                     .fromFirstOccurrenceOf (" ", false, false)
+                     .fromFirstOccurrenceOf (" ", false, false)
+                     .fromFirstOccurrenceOf (" ", false, false)];
     }
 
     constexpr int runs = instances * runsEach;

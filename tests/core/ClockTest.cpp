@@ -15,7 +15,7 @@ TEST (VirtualClock, RecordsWaitsAndAdvancesWithoutSleeping)
     clock.waitMs (0);
     clock.waitMs (10000);
 
-    EXPECT_EQ (clock.waits(), (std::vector<int> { 4000, 0, 10000 }));
+    EXPECT_EQ (clock.waits(), (std::vector<int>{4000, 0, 10000}));
     EXPECT_EQ (clock.nowMs(), 14000u);
     EXPECT_EQ (clock.totalWaitedMs(), 14000);
     EXPECT_LT (juce::Time::getMillisecondCounter() - realStart, 1000u);
@@ -24,8 +24,18 @@ TEST (VirtualClock, RecordsWaitsAndAdvancesWithoutSleeping)
 TEST (VirtualClock, CountsWaitsFromSeveralThreads)
 {
     VirtualClock clock;
-    std::thread a ([&] { for (int i = 0; i < 500; ++i) clock.waitMs (1); });
-    std::thread b ([&] { for (int i = 0; i < 500; ++i) clock.waitMs (2); });
+    std::thread a (
+        [&]
+        {
+            for (int i = 0; i < 500; ++i)
+                clock.waitMs (1);
+        });
+    std::thread b (
+        [&]
+        {
+            for (int i = 0; i < 500; ++i)
+                clock.waitMs (2);
+        });
     a.join();
     b.join();
 

@@ -185,7 +185,10 @@ namespace
 class StatusAfterWaits final : public JobProgress
 {
 public:
-    explicit StatusAfterWaits (const CallStampedClock& clockToWatch) : clock (clockToWatch) {}
+    explicit StatusAfterWaits (const CallStampedClock& clockToWatch)
+        : clock (clockToWatch)
+    {
+    }
 
     void setProgress (double) override {}
     void setStatus (const juce::String& status) override

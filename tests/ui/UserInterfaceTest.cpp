@@ -455,9 +455,9 @@ TEST (Panel, PortPickedInSettingsIsStoredCountedAndTheButtonsFollowTheCount)
         const char* speakers;
         const char* connection;
     } picks[] = {
-        {2, "COM3", 3, "2 speakers detected", "Connected"},    // the chain's port: both buttons on
+        {2, "COM3", 3, "2 speakers detected", "Connected"},     // the chain's port: both buttons on
         {1, "COM1", 0, "0 speakers detected", "Not connected"}, // a port without devices: both off
-        {2, "COM3", 3, "2 speakers detected", "Connected"},    // and back again
+        {2, "COM3", 3, "2 speakers detected", "Connected"},     // and back again
     };
 
     for (const auto& pick : picks)
@@ -568,10 +568,11 @@ TEST (Panel, AControllerUpdateShowsEveryPauseAndKeepsTheButtonsOffUntilItEnds)
 
     rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
-    EXPECT_EQ (rig.jobs.titles.joinIntoString ("|"), juce::StringArray ({"Step (1/2) \nZelvo Deck (0) updating Main Application to v3.9",
-                                                     "Waiting for Zelvo Deck to restart", "Waiting for Zelvo Deck reboot",
-                                                     "Searching for devices", "Turning on the speakers"})
-                                                       .joinIntoString ("|"));
+    EXPECT_EQ (rig.jobs.titles.joinIntoString ("|"),
+               juce::StringArray ({"Step (1/2) \nZelvo Deck (0) updating Main Application to v3.9",
+                                   "Waiting for Zelvo Deck to restart", "Waiting for Zelvo Deck reboot",
+                                   "Searching for devices", "Turning on the speakers"})
+                   .joinIntoString ("|"));
     EXPECT_FALSE (buttonsOnDuringUpdate) << "the rediscovery inside the update enabled them";
     EXPECT_TRUE (rig.child ("updateButton").isEnabled());
     EXPECT_TRUE (rig.child ("sendReportButton").isEnabled());
@@ -632,7 +633,6 @@ TEST (Panel, TheConsolesScrollBarAndTheOkTextStandOutOfTheirGround)
     const auto& okay = rig.child ("okayButton");
     EXPECT_EQ (okay.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
 }
-
 
 TEST (Panel, WithoutTheLibraryNothingIsCalledAndTheUserIsToldOnce)
 {
