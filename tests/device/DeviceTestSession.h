@@ -1,21 +1,13 @@
 #pragma once
 
-#include "core/Job.h"
-#include "device/ChainSession.h"
 #include "tests/MockDeviceLibrary.h"
-#include "tests/ScriptedPrompts.h"
+#include "tests/SessionRig.h"
 
 namespace zelvo
 {
-/** A session over a mocked library, a virtual clock and a captured console. */
-struct DeviceTestSession
+/** A session over a mocked library; any prompt fails the test. */
+struct DeviceTestSession : SessionRig<::testing::NiceMock<MockDeviceLibrary>>
 {
-    ::testing::NiceMock<MockDeviceLibrary> library;
-    VirtualClock clock;
-    CapturedConsole console;
-    ScriptedPrompts prompts = ScriptedPrompts::askingNothing();
-    ThreadJobRunner jobs;
-    InMemorySettings settings;
-    ChainSession session{{library, clock, console, prompts, jobs, settings}};
+    DeviceTestSession() { prompts = ScriptedPrompts::askingNothing(); }
 };
 } // namespace zelvo

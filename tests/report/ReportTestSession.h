@@ -1,14 +1,12 @@
 #pragma once
 
-#include "device/ChainSession.h"
 #include "tests/MockDeviceLibrary.h"
-#include "tests/RecordedProgress.h"
-#include "tests/ScriptedPrompts.h"
+#include "tests/SessionRig.h"
 
 namespace zelvo
 {
-/** A chain session over test doubles: an empty chain whose library calls all succeed. */
-struct ReportTestSession
+/** A session over a mocked library: an empty chain whose library calls all succeed. */
+struct ReportTestSession : SessionRig<::testing::NiceMock<MockDeviceLibrary>>
 {
     ReportTestSession()
     {
@@ -21,13 +19,5 @@ struct ReportTestSession
                 });
         library.setReport ("LIBRARY REPORT\n", 15);
     }
-
-    ::testing::NiceMock<MockDeviceLibrary> library;
-    VirtualClock clock;
-    CapturedConsole console;
-    ScriptedPrompts prompts;
-    RecordingJobRunner jobs;
-    InMemorySettings settings;
-    ChainSession session{ToolSeams{library, clock, console, prompts, jobs, settings}};
 };
 } // namespace zelvo

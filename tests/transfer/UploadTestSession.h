@@ -1,10 +1,6 @@
 #pragma once
 
-#include "core/SettingsStore.h"
-#include "device/ChainSession.h"
-#include "sim/core/SimulatedChain.h"
-#include "tests/RecordedProgress.h"
-#include "tests/ScriptedPrompts.h"
+#include "tests/SessionRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +10,11 @@ namespace zelvo
 class CallStampedClock final : public Clock
 {
 public:
-    explicit CallStampedClock (SimulatedChain& chainToWatch)
-        : chain (chainToWatch)
-    {
-    }
+    void watch (const SimulatedChain& chainToWatch) { chain = &chainToWatch; }
 
     void waitMs (int milliseconds) override
     {
-        const auto names = chain.callNames();
+        const auto names = chain->callNames();
         stamps.push_back ({names.isEmpty() ? juce::String() : names[names.size() - 1], milliseconds});
         now += (juce::uint32) juce::jmax (0, milliseconds);
     }
@@ -40,19 +33,20 @@ public:
     std::vector<std::pair<juce::String, int>> stamps;
 
 private:
-    SimulatedChain& chain;
+    const SimulatedChain* chain = nullptr;
     juce::uint32 now = 0;
 };
 
-/** A session on a simulated chain of a Zelvo Deck and one Zelvo Sola, its port selected. */
-struct UploadTestSession
+/** A session on a simulated chain of a Zelvo Deck and one Zelvo Sola, its port selected; any
+    prompt fails the test. */
+struct UploadTestSession : SimulatedRig<CallStampedClock>
 {
     explicit UploadTestSession (const std::vector<SimFault>& faults = {})
-        : chain (scenario())
-        , library (chain)
-        , clock (chain)
-        , session ({library, clock, console, prompts, jobs, settings})
+        : SimulatedRig (scenario())
     {
+        clock.watch (chain);
+        prompts = ScriptedPrompts::askingNothing();
+
         for (const auto& fault : faults)
             chain.addFault (fault);
 
@@ -92,14 +86,5 @@ struct UploadTestSession
 
         return folded;
     }
-
-    SimulatedChain chain;
-    SimulatedDeviceLibrary library;
-    CallStampedClock clock;
-    CapturedConsole console;
-    ScriptedPrompts prompts = ScriptedPrompts::askingNothing();
-    ThreadJobRunner jobs;
-    InMemorySettings settings;
-    ChainSession session;
 };
 } // namespace zelvo

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "core/Job.h"
-#include "device/ChainSession.h"
 #include "device/DeviceProperty.h"
-#include "sim/core/SimulatedChain.h"
-#include "tests/ScriptedPrompts.h"
+#include "tests/SessionRig.h"
 
 #include <gtest/gtest.h>
 
 namespace zelvo
 {
-/** A session over an in-process simulated chain, selected on its chain port, with a virtual
-    clock, scripted prompts, a captured console and a thread job runner. */
-class SimulatedSession
+/** A session over an in-process simulated chain, selected on its chain port, that counts the
+    rediscoveries a sequence asks for. */
+class SimulatedSession : public SimulatedRig<>
 {
 public:
     explicit SimulatedSession (const juce::String& scenarioJson)
-        : chain (parse (scenarioJson))
-        , library (chain)
-        , session ({library, clock, console, prompts, jobs, settings})
+        : SimulatedRig (parse (scenarioJson))
     {
         session.handle = library.getHandle();
         library.setSerialPortIndex (session.handle, 1);
@@ -52,14 +47,6 @@ public:
                    : juce::String (found->second.major) + "." + juce::String (found->second.minor);
     }
 
-    SimulatedChain chain;
-    SimulatedDeviceLibrary library;
-    VirtualClock clock;
-    CapturedConsole console;
-    ScriptedPrompts prompts;
-    ThreadJobRunner jobs;
-    InMemorySettings settings;
-    ChainSession session;
     int detections = 0;
 
 private:
