@@ -1,12 +1,8 @@
 #include "app/shared/SettingsFileCheck.h"
 
-#include <string_view>
+#include "core/RegularFile.h"
 
-#if JUCE_WINDOWS
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
+#include <string_view>
 
 namespace zelvo
 {
@@ -34,19 +30,6 @@ size_t endOfTag (std::string_view text, size_t start)
     }
 
     return std::string_view::npos;
-}
-
-/** A pipe or device in the file's place would make the read wait for ever. */
-bool isRegularFile (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-#else
-    struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-#endif
 }
 
 /** One past the terminator of the markup at start; npos when it never ends. */

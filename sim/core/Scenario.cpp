@@ -1,5 +1,7 @@
 #include "sim/core/SimulatedChain.h"
 
+#include "core/RegularFile.h"
+
 #include "sim/core/JsonFields.h"
 #include "sim/core/SimDeviceJson.h"
 #include "sim/core/SimFileLimits.h"
@@ -294,7 +296,7 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
         return failed (error);
 
     // Each call is appended to it; a pipe there would hold every call until someone reads it.
-    if (scenario.callLog.exists() && !SimFileLimits::isRegularFile (scenario.callLog))
+    if (scenario.callLog.exists() && !isRegularFile (scenario.callLog))
         return failed ("callLog " + scenario.callLog.getFullPathName() + " is not a regular file");
 
     if (has ("devices"))

@@ -1,10 +1,6 @@
 #include "sim/core/SimFileLimits.h"
 
-#if JUCE_WINDOWS
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
+#include "core/RegularFile.h"
 
 #include <string_view>
 
@@ -77,18 +73,6 @@ juce::String SimFileLimits::checkJsonText (const juce::String& jsonText)
     }
 
     return {};
-}
-
-bool SimFileLimits::isRegularFile (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-#else
-    struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-#endif
 }
 
 juce::String SimFileLimits::checkFile (const juce::File& file)

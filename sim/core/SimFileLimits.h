@@ -19,8 +19,5 @@ struct SimFileLimits final
     /** Empty when the file may be opened: a regular file (not a pipe, device or folder) of at
         most maxFileSize bytes; else why not. The file must exist. */
     static juce::String checkFile (const juce::File& file);
-
-    /** True for a path that names a regular file. */
-    static bool isRegularFile (const juce::File& file);
 };
 } // namespace zelvo
