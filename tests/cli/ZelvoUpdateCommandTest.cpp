@@ -85,6 +85,21 @@ protected:
         return juce::JSON::parse (result.output);
     }
 
+    /** zelvo-update copied into a folder of its own beside the simulated library without its
+        "simulated" mark, which stands in for the maker's library; missing if a copy failed. */
+    juce::File besideAnUnmarkedLibrary()
+    {
+        const auto folder = root.getChildFile ("real");
+        const auto executable = folder.getChildFile ("zelvo-update");
+
+        if (!folder.createDirectory() || !juce::File (ZELVO_UPDATE_EXE).copyFileTo (executable) ||
+            !executable.setExecutePermission (true) ||
+            !juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")))
+            executable.deleteFile();
+
+        return executable;
+    }
+
     juce::File root, home, scenario;
     std::optional<ScopedEnvironmentVariable> homeVariable;
 };
@@ -295,12 +310,8 @@ TEST_F (CommandLineFixture, NoLibraryOrNoDevicesEndsWithFour)
 TEST_F (CommandLineFixture, VirtualClockIsRefusedOnALibraryThatIsNotTheSimulatedOne)
 {
     writeScenario (upToDateChain);
-    const auto folder = root.getChildFile ("real");
-    folder.createDirectory();
-    const auto executable = folder.getChildFile ("zelvo-update");
-    ASSERT_TRUE (juce::File (ZELVO_UPDATE_EXE).copyFileTo (executable));
-    executable.setExecutePermission (true);
-    ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
+    const auto executable = besideAnUnmarkedLibrary();
+    ASSERT_TRUE (executable.existsAsFile());
 
     const auto result = run ({"status"}, true, executable.getFullPathName());
 
@@ -327,12 +338,8 @@ TEST_F (CommandLineFixture, OnALibraryWithoutTheSimulatedMarkNothingNamesIt)
 {
     // Speakers already on: the power-up pause, the one wait of a status check, is not made.
     writeScenario (speakerBehindChain + R"(, "speakersPowered": true)");
-    const auto folder = root.getChildFile ("real");
-    folder.createDirectory();
-    const auto executable = folder.getChildFile ("zelvo-update");
-    ASSERT_TRUE (juce::File (ZELVO_UPDATE_EXE).copyFileTo (executable));
-    executable.setExecutePermission (true);
-    ASSERT_TRUE (juce::File (ZELVO_UNMARKED_LIBRARY).copyFileTo (folder.getChildFile ("libZelvoInterface.so")));
+    const auto executable = besideAnUnmarkedLibrary();
+    ASSERT_TRUE (executable.existsAsFile());
 
     // The real clock: the virtual one is refused on such a library.
     const auto result = run ({"status"}, true, executable.getFullPathName(), false);
