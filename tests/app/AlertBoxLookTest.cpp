@@ -54,21 +54,8 @@ juce::Rectangle<int> iconBounds (const juce::Image& image, juce::MessageBoxIconT
     return pixels.getBounds();
 }
 
-class AlertBoxIcon : public ::testing::TestWithParam<juce::MessageBoxIconType>
+class AlertBoxIcon : public WindowManagedTest, public ::testing::WithParamInterface<juce::MessageBoxIconType>
 {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        ASSERT_TRUE (watcher.isOpen());
-        windowManager = std::make_unique<WindowManagerRun> (watcher);
-        ASSERT_TRUE (windowManager->isRunning()) << "no window manager (openbox) on the display";
-    }
-
-    DisplayWatcher watcher;
-    std::unique_ptr<WindowManagerRun> windowManager;
 };
 } // namespace
 

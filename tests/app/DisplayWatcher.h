@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xatom.h>
@@ -384,6 +385,25 @@ private:
     DisplayWatcher& watcher;
     juce::ChildProcess openbox;
     bool started = false, running = false;
+};
+
+/** A test of windows on the X display under a window manager, as users meet them: skipped
+    without a display, failed without a window manager. */
+class WindowManagedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+        ASSERT_TRUE (watcher.isOpen());
+        windowManager = std::make_unique<WindowManagerRun> (watcher);
+        ASSERT_TRUE (windowManager->isRunning()) << "no window manager (openbox) on the display";
+    }
+
+    DisplayWatcher watcher;
+    std::unique_ptr<WindowManagerRun> windowManager;
 };
 
 /** Starts the tool on the simulated chain of the scenario file with the virtual clock; the

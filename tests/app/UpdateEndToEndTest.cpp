@@ -39,17 +39,15 @@ bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::
 
 /** The real tool on a simulated chain, under a window manager, its main window found and the
     chain discovered. */
-class WindowEndToEnd : public ::testing::Test
+class WindowEndToEnd : public WindowManagedTest
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        WindowManagedTest::SetUp();
 
-        ASSERT_TRUE (watcher.isOpen());
-        windowManager = std::make_unique<WindowManagerRun> (watcher);
-        ASSERT_TRUE (windowManager->isRunning()) << "no window manager (openbox) on the display";
+        if (IsSkipped() || HasFatalFailure())
+            return;
 
         const auto executable = juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName);
         ASSERT_TRUE (executable.existsAsFile()) << executable.getFullPathName();
@@ -101,8 +99,6 @@ protected:
     const juce::File log = home.toolFolder().getChildFile ("ZelvoAudio-log.txt");
     const juce::File uploadGate = home.folder.getChildFile ("upload-gate");
     const int menuBarHeight = juce::LookAndFeel_V4().getDefaultMenuBarHeight();
-    DisplayWatcher watcher;
-    std::unique_ptr<WindowManagerRun> windowManager;
     juce::ChildProcess tool;
     Window window = 0;
 };
