@@ -43,12 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-step() { echo; echo "== $* ($(date +%T))"; }
+source scripts/test-steps.sh
 apt_install() { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; return 1; }; }
 
 step "lintian"

@@ -38,12 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-step() { echo; echo "== $* ($(date +%T))"; }
+source scripts/test-steps.sh
 
 # Polls a condition for up to the given number of seconds.
 wait_for() {
