@@ -148,6 +148,17 @@ bool readFile (const juce::var& json, const juce::String& where, const juce::Fil
     return true;
 }
 
+bool readOptionalCount (const juce::var& json, const juce::String& where, std::optional<int>& out, juce::String& error)
+{
+    int count = 0;
+
+    if (!JsonFields::readNonNegativeInt (json, where, count, error))
+        return false;
+
+    out = count;
+    return true;
+}
+
 bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hold, juce::String& error)
 {
     if (!JsonFields::checkObject (json, "hold", {"call", "nth", "untilFile"}, error))
@@ -265,8 +276,8 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
 
     if (!JsonFields::checkObject (json, "the scenario",
                                   {"revision", "ports", "chainPort", "unopenablePorts", "speakersPowered",
-                                   "libraryReport", "bootRefreshes", "callLog", "stateFile", "timing", "devices",
-                                   "faults", "hold"},
+                                   "libraryReport", "bootRefreshes", "bootReads", "devicesAfterControllerRestart",
+                                   "callLog", "stateFile", "timing", "devices", "faults", "hold"},
                                   error))
         return failed (error);
 
@@ -286,6 +297,11 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
          JsonFields::readLatin1String (json["libraryReport"], "libraryReport", scenario.libraryReport, error)) &&
         (!has ("bootRefreshes") ||
          JsonFields::readNonNegativeInt (json["bootRefreshes"], "bootRefreshes", scenario.bootRefreshes, error)) &&
+        (!has ("bootReads") ||
+         JsonFields::readNonNegativeInt (json["bootReads"], "bootReads", scenario.bootReads, error)) &&
+        (!has ("devicesAfterControllerRestart") ||
+         readOptionalCount (json["devicesAfterControllerRestart"], "devicesAfterControllerRestart",
+                            scenario.devicesAfterControllerRestart, error)) &&
         (!has ("callLog") || readFile (json["callLog"], "callLog", folder, scenario.callLog, error)) &&
         (!has ("stateFile") || readFile (json["stateFile"], "stateFile", folder, scenario.stateFile, error)) &&
         (!has ("timing") || readTiming (json["timing"], scenario, error)) &&

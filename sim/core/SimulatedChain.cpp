@@ -135,6 +135,7 @@ struct SimulatedChain::Impl
     std::vector<std::unique_ptr<int>> handles; // never freed, so a deleted handle's address is never reused
     std::set<InterfaceHandle> liveHandles;
     std::chrono::steady_clock::time_point linkBusyUntil{};
+    std::optional<int> answering; // how many devices answer; none: all of them
 
     Session session = Session::none;
     int sessionDevice = 0;
@@ -249,7 +250,11 @@ struct SimulatedChain::Impl
                scenario.ports[selectedPort] == scenario.chainPort && scenario.chainPort.isNotEmpty();
     }
 
-    int deviceCount() const { return onChainPort() ? static_cast<int> (devices.size()) : 0; }
+    int deviceCount() const
+    {
+        const auto listed = static_cast<int> (devices.size());
+        return onChainPort() ? std::min (listed, answering.value_or (listed)) : 0;
+    }
 
     SimDevice* deviceAt (int position)
     {
@@ -260,7 +265,7 @@ struct SimulatedChain::Impl
         return nullptr;
     }
 
-    int readProperty (const SimDevice& device, int property, int subIndex, int& value)
+    int readProperty (SimDevice& device, int property, int subIndex, int& value)
     {
         if (!isKnownProperty (property))
             return fail ("Unknown property " + juce::String (property));
@@ -273,12 +278,19 @@ struct SimulatedChain::Impl
 
         if (isVersion)
         {
-            const auto booting = device.bootRefreshesLeft.find (property);
             const auto found = device.versions.find (property);
+            const auto refreshesLeft = device.bootRefreshesLeft.find (property);
+            const auto readsLeft = device.bootReadsLeft.find (property);
+            const bool booting = (refreshesLeft != device.bootRefreshesLeft.end() && refreshesLeft->second > 0) ||
+                                 (readsLeft != device.bootReadsLeft.end() && readsLeft->second > 0);
             SimVersion version;
 
-            if (found != device.versions.end() && (booting == device.bootRefreshesLeft.end() || booting->second <= 0))
+            if (found != device.versions.end() && !booting)
                 version = found->second;
+
+            // One read is the pair: it ends with the minor.
+            if (subIndex == 1 && readsLeft != device.bootReadsLeft.end() && readsLeft->second > 0)
+                --readsLeft->second;
 
             value = subIndex == 0 ? version.major : version.minor;
             return 0;
@@ -319,6 +331,7 @@ struct SimulatedChain::Impl
                 device.versions[versionProperty] = *version;
 
             device.bootRefreshesLeft[versionProperty] = scenario.bootRefreshes;
+            device.bootReadsLeft[versionProperty] = scenario.bootReads;
         }
 
         device.deviceId &= ~flagToClear;
@@ -527,7 +540,7 @@ int SimulatedChain::getDeviceProperties (InterfaceHandle handle, int device, int
                            if (value == nullptr)
                                return impl->fail ("GetDeviceProperties: no place for the value");
 
-                           const auto* simDevice = impl->deviceAt (device);
+                           auto* simDevice = impl->deviceAt (device);
 
                            if (simDevice == nullptr)
                                return 1;
@@ -750,7 +763,16 @@ int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
                                flag = NoValidDspImage;
                            }
 
-                           return impl->flash (position, property, flag) ? 0 : 1;
+                           if (!impl->flash (position, property, flag))
+                               return 1;
+
+                           // The controller restarts on its new application; the chain may come back with
+                           // another count of devices.
+                           if (position == 0 && impl->sessionStartAddress == ldrApplicationAddress &&
+                               impl->scenario.devicesAfterControllerRestart.has_value())
+                               impl->answering = impl->scenario.devicesAfterControllerRestart;
+
+                           return 0;
                        });
 }
 

@@ -27,6 +27,7 @@ struct SimDevice
     int issues = 0;
     int powerStatusWhenOff = 0;           // what property 7 reads while the speakers are off
     std::map<int, int> bootRefreshesLeft; // by DeviceProperty: reads 0.0 until this many more RefreshData calls
+    std::map<int, int> bootReadsLeft;     // by DeviceProperty: reads 0.0 for this many more reads (major, then minor)
 };
 
 /** Makes the nth call (counted from 1 over the whole run) of a function fail. */
@@ -57,8 +58,10 @@ struct Scenario
     bool speakersPowered = false;
     juce::String libraryReport;
     int bootRefreshes = 1;
-    juce::File callLog;   // none when empty
-    juce::File stateFile; // none when empty
+    int bootReads = 0;
+    std::optional<int> devicesAfterControllerRestart; // none: the count stays
+    juce::File callLog;                               // none when empty
+    juce::File stateFile;                             // none when empty
     int callMs = 0;
     int bytesPerSecond = 0;
     std::vector<SimDevice> devices;

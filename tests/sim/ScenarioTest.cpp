@@ -9,8 +9,8 @@ TEST (Scenario, ReadsEveryKey)
     const TempFolder folder;
     const auto parsed = Scenario::fromJson (R"({
       "revision": 21, "ports": ["A", "B"], "chainPort": "B", "unopenablePorts": ["A"],
-      "speakersPowered": true, "libraryReport": "r\u00e9port", "bootRefreshes": 3,
-      "callLog": "logs/calls.log", "stateFile": "/tmp/elsewhere/state.json",
+      "speakersPowered": true, "libraryReport": "r\u00e9port", "bootRefreshes": 3, "bootReads": 4,
+      "devicesAfterControllerRestart": 1, "callLog": "logs/calls.log", "stateFile": "/tmp/elsewhere/state.json",
       "timing": { "callMs": 2, "bytesPerSecond": 46080 },
       "devices": [ { "deviceId": 68, "dspAppVersion": "-1.15", "serialNumber": 7, "issues": 2, "powerStatusWhenOff": 4 } ],
       "faults": [ { "call": "UploadLDRPart", "nth": 4, "result": 9, "error": "Lost" }, { "call": "GetPowerStatus" } ],
@@ -27,6 +27,8 @@ TEST (Scenario, ReadsEveryKey)
     EXPECT_TRUE (s.speakersPowered);
     EXPECT_EQ (s.libraryReport, juce::CharPointer_UTF8 ("r\xc3\xa9port"));
     EXPECT_EQ (s.bootRefreshes, 3);
+    EXPECT_EQ (s.bootReads, 4);
+    EXPECT_EQ (s.devicesAfterControllerRestart, std::optional<int> (1));
     EXPECT_EQ (s.callLog, folder.file.getChildFile ("logs/calls.log"));
     EXPECT_EQ (s.stateFile, juce::File ("/tmp/elsewhere/state.json"));
     EXPECT_EQ (s.callMs, 2);
@@ -70,6 +72,12 @@ TEST (Scenario, RefusesWrongTypesAndNamesTheValue)
         {"{ \"revision\": 4294967296 }", "revision must be a whole number of 32 bits"},
         {"{ \"speakersPowered\": 1 }", "speakersPowered must be true or false"},
         {"{ \"bootRefreshes\": -1 }", "bootRefreshes must not be negative"},
+        {"{ \"bootReads\": -1 }", "bootReads must not be negative"},
+        {"{ \"bootReads\": \"2\" }", "bootReads must be a whole number of 32 bits"},
+        {"{ \"devicesAfterControllerRestart\": -1 }", "devicesAfterControllerRestart must not be negative"},
+        {"{ \"devicesAfterControllerRestart\": 1.5 }", "devicesAfterControllerRestart must be a whole number"},
+        {"{ \"devicesAfterControlerRestart\": 1 }",
+         "the scenario has the unknown key \"devicesAfterControlerRestart\""},
         {"{ \"timing\": { \"callMs\": \"5\" } }", "timing.callMs must be a whole number of 32 bits"},
         {"{ \"libraryReport\": \"\\u0100\" }", "libraryReport holds a character above 255"},
         {"{ \"devices\": {} }", "devices must be a list of objects"},

@@ -249,6 +249,64 @@ TEST (SimulatedChain, FlashedVersionReadsZeroUntilTheDeviceHasBooted)
     EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 9}));
 }
 
+TEST (SimulatedChain, FlashedVersionReadsZeroForItsBootReads)
+{
+    ChainUnderTest t (juce::String (twoDevices).replace ("\"bootRefreshes\": 0", "\"bootReads\": 2"));
+    t.select ("COM3");
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 8})) << "nothing flashed yet";
+    ASSERT_EQ (t.sendHex (1, 0, {"ZELVO_FW_VERSION=4.9"}), 0);
+
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::DspAppVersion)), (SimVersion{5, 1}))
+        << "only the flashed processor reboots";
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{0, 0}));
+    EXPECT_EQ (t.chain.refreshData (t.handle, 0), 0) << "counted in reads, not refreshes";
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{0, 0}));
+    EXPECT_EQ (t.version (1, codeOf (DeviceProperty::AppVersion)), (SimVersion{4, 9}));
+}
+
+TEST (SimulatedChain, TheControllersRestartSetsHowManyDevicesAnswer)
+{
+    const juce::String threeDevices =
+        juce::String (twoDevices)
+            .replace (R"("serialNumber": 1001 },)",
+                      R"("serialNumber": 1001 }, { "deviceId": 3, "appVersion": "4.8" },)");
+
+    const struct
+    {
+        const char* what;
+        int device, address; // the flash
+        int countAfter;
+    } cases[] = {
+        {"the controller's application", 0, 0x10000, 1},
+        {"a loudspeaker's DSP application", 1, 0x10000, 3},
+        {"the controller at another address", 0, 0x0, 3},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ChainUnderTest t (threeDevices.replace ("\"bootRefreshes\": 0", "\"devicesAfterControllerRestart\": 1"));
+        t.select ("COM3");
+        ASSERT_EQ (t.sendLdr (c.device, c.address, "ZELVO_FW_VERSION=3.9"), 0);
+
+        int count = -1;
+        EXPECT_EQ (t.chain.getNumDevices (t.handle, &count), 0);
+        EXPECT_EQ (count, c.countAfter);
+
+        int value = -1;
+        EXPECT_EQ (t.chain.getDeviceProperties (t.handle, 2, codeOf (DeviceProperty::DeviceId), 0, &value) != 0,
+                   c.countAfter < 3);
+    }
+
+    // Without the key the chain comes back whole.
+    ChainUnderTest whole (threeDevices);
+    whole.select ("COM3");
+    ASSERT_EQ (whole.sendLdr (0, 0x10000, "ZELVO_FW_VERSION=3.9"), 0);
+    int count = -1;
+    EXPECT_EQ (whole.chain.getNumDevices (whole.handle, &count), 0);
+    EXPECT_EQ (count, 3);
+}
+
 TEST (SimulatedChain, RefusesUploadCallsOutOfOrder)
 {
     using Step = std::function<int (ChainUnderTest&)>;
