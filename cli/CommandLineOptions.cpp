@@ -193,7 +193,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "component it says whether the built-in image would update it and why. Writes no\n"
                    "firmware.\n"
                    "Exit codes: 0 everything up to date, 3 something to update, 1 a readout failed,\n"
-                   "4 no device library or no devices found, 2 bad usage.\n" +
+                   "4 no device library or no devices found, 2 bad usage, 5 up to date but a device\n"
+                   "of a type this tool does not update is on the chain.\n" +
                    common;
 
         case Command::update:
@@ -203,7 +204,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "without --yes is answered \"no\").\n"
                    "  --yes         answer the confirmation with yes\n"
                    "Exit codes: 0 finished, 1 failed, 2 bad usage or cancelled, 4 no device library or\n"
-                   "no devices found.\n" +
+                   "no devices found, 5 finished but a device of a type this tool does not update was\n"
+                   "left as it is.\n" +
                    common;
 
         case Command::flash:

@@ -136,7 +136,10 @@ int runUpdateCommand (Run& run, bool manual)
     switch (outcome)
     {
         case UpdateOutcome::finished:
-            return finish (run, "finished", exitFinished);
+            // A script must not take a chain with a device left alone for one brought up to date.
+            return run.texts.devicesLeftAlone > 0
+                       ? finish (run, "finished-with-devices-left-alone", exitDevicesLeftAlone)
+                       : finish (run, "finished", exitFinished);
         case UpdateOutcome::failed:
             return finish (run, "failed", exitFailed);
         case UpdateOutcome::quietEnd:
@@ -157,8 +160,11 @@ int runStatusCommand (Run& run)
     if (status.failed)
         return finish (run, "failed", exitFailed);
 
-    return status.updateAvailable ? finish (run, "update-available", exitUpdateAvailable)
-                                  : finish (run, "up-to-date", exitFinished);
+    if (status.updateAvailable)
+        return finish (run, "update-available", exitUpdateAvailable);
+
+    return run.texts.devicesLeftAlone > 0 ? finish (run, "up-to-date-with-devices-left-alone", exitDevicesLeftAlone)
+                                          : finish (run, "up-to-date", exitFinished);
 }
 
 int runReportCommand (Run& run)

@@ -15,7 +15,8 @@ enum ExitCode
     exitFailed = 1,
     exitUsage = 2,           ///< bad usage, or the user cancelled
     exitUpdateAvailable = 3, ///< status found something to update
-    exitNoChain = 4          ///< no device library, or no devices found
+    exitNoChain = 4,         ///< no device library, or no devices found
+    exitDevicesLeftAlone = 5 ///< done, but a device of a type this tool does not update was left as it is
 };
 
 /** Runs zelvo-update with the arguments after the program name and returns its exit code. */

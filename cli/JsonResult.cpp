@@ -125,6 +125,14 @@ void JsonResult::componentFailed (int position, FirmwareComponent component, Fir
     addComponent (position, component, "failed", versionVar (before), {}, target, "failed");
 }
 
+void JsonResult::deviceLeftAlone (int position, int deviceId)
+{
+    auto& device = deviceAt (position);
+    device.setProperty ("deviceId", deviceId);
+    device.setProperty ("deviceType", codeOf (deviceTypeOf (deviceId)));
+    device.setProperty ("leftAlone", true);
+}
+
 void JsonResult::componentPlanned (int position, const ComponentDecision& decision)
 {
     addComponent (position, decision.component, decision.update ? "would-update" : "none",

@@ -19,6 +19,7 @@ public:
                            FirmwareVersion target) override;
     void componentFailed (int position, FirmwareComponent component, FirmwareVersion before,
                           FirmwareVersion target) override;
+    void deviceLeftAlone (int position, int deviceId) override;
 
     /** A status check's decision for one component (nothing is written to the device). */
     void componentPlanned (int position, const ComponentDecision& decision);

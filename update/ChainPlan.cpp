@@ -4,6 +4,7 @@
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
 #include "update/FirmwareCatalogue.h"
+#include "update/UpdateObserver.h"
 #include "update/VersionReadout.h"
 
 namespace zelvo
@@ -57,6 +58,20 @@ bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadou
     return true;
 }
 
+// A position of a type this tool does not update is not passed over in silence: the user learns
+// that a device on the chain was left as it is.
+void leaveAlone (ChainSession& session, int position, int deviceId, UpdateTexts& texts)
+{
+    const auto line = "Speaker " + juce::String (position) + ": device type " +
+                      juce::String (codeOf (deviceTypeOf (deviceId))) + " is not one this tool updates, left as it is";
+    session.printToConsole (line);
+    texts.summaryText << line << "\n";
+    ++texts.devicesLeftAlone;
+
+    if (auto* observer = session.updateObserver)
+        observer->deviceLeftAlone (position, deviceId);
+}
+
 bool followLoudspeaker (ChainSession& session, int position, UpdateTexts& texts, PlanFollower& follower)
 {
     if (!powerUpForUpdate (session, position, texts))
@@ -64,6 +79,9 @@ bool followLoudspeaker (ChainSession& session, int position, UpdateTexts& texts,
 
     LoudspeakerReadout readout;
     const auto readoutResult = readLoudspeakerVersions (session, position, texts, readout);
+
+    if (readoutResult == ReadoutResult::skipped)
+        leaveAlone (session, position, readout.deviceId, texts);
 
     if (readoutResult != ReadoutResult::ok)
         return readoutResult == ReadoutResult::skipped;
@@ -122,7 +140,8 @@ bool followChainPlan (ChainSession& session, UpdateTexts& texts, PlanFollower& f
         const bool ok = position == 0 ? followController (session, texts, follower)
                                       : followLoudspeaker (session, position, texts, follower);
 
-        if (!ok)
+        // Positions lost in the controller's restart end the walk before any of them is touched.
+        if (!ok || texts.chainShrank)
             return false;
 
         follower.deviceDone (texts);

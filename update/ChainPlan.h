@@ -44,7 +44,8 @@ public:
     from the controller to the last loudspeaker it switches the speakers on, reads each device
     (with its boot waits), chooses the controller's firmware line and decides per component;
     after a PIC update from an application before 4 it reads the DSP bootloader anew. The bound
-    is read again every pass, since a controller update rediscovers the chain. False at the
-    first failure, whose line is in failureText. */
+    is read again every pass, since a controller update rediscovers the chain; positions lost
+    in that rediscovery end the walk. A loudspeaker position of another type is named and left
+    as it is. False at the first failure, whose line is in failureText. */
 bool followChainPlan (ChainSession& session, UpdateTexts& texts, PlanFollower& follower);
 } // namespace zelvo

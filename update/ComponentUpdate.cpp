@@ -18,6 +18,8 @@ constexpr int rebootSeconds = 10;
 constexpr int unpluggedRebootWaitMs = 4000;
 constexpr int rediscoveryWaitMs = 1000;
 constexpr int dspRetryWaitMs = 1000;
+constexpr int bootWaitMs = 1000;
+constexpr int bootReads = 10;
 
 bool refresh (ChainSession& session, UpdateTexts& texts)
 {
@@ -54,6 +56,46 @@ bool isDspComponent (FirmwareComponent component) noexcept
 bool dspMayStillBoot (FirmwareVersion after) noexcept
 {
     return after.major == 0 || after.major == 13 || after.major == 14;
+}
+
+// The controller's restart may lose devices: each position the rediscovery no longer counts is
+// named, and the walk ends before any of them is touched.
+void reportLostPositions (ChainSession& session, int countBefore, UpdateTexts& texts)
+{
+    for (int position = juce::jmax (0, session.numDevices); position < countBefore; ++position)
+    {
+        const auto line = position == 0 ? juce::String ("Zelvo Deck did not answer after its restart")
+                                        : deviceNameAt (position) + " did not answer after the Zelvo Deck restart";
+        session.printToConsole (line);
+        texts.failureText << line << "\n";
+        texts.chainShrank = true;
+    }
+}
+
+// Right after an upload a processor that is still starting reads v0.0, as in the readout's boot
+// wait: it is read again, a second apart, up to the tenth read, before the verdict. False when a
+// refresh or read fails (its line is in failureText).
+bool waitWhileStarting (ChainSession& session, int position, FirmwareComponent component, const juce::String& device,
+                        int readsSoFar, FirmwareVersion& readBack, UpdateTexts& texts)
+{
+    for (int read = readsSoFar + 1; readBack == FirmwareVersion{} && read <= bootReads; ++read)
+    {
+        session.printToConsole (device + " still booting (v0.0), reading again: " + juce::String (read) + "/" +
+                                juce::String (bootReads));
+        session.clock().waitMs (bootWaitMs);
+
+        if (!refresh (session, texts))
+            return false;
+
+        const auto again = readVersionOf (session, position, component, texts);
+
+        if (!again.has_value())
+            return false;
+
+        readBack = *again;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -156,8 +198,10 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
 
     if (component == FirmwareComponent::ControllerApp)
     {
+        const auto countBefore = session.numDevices;
         session.detectDevices();
         session.pause (rediscoveryWaitMs, "Searching for devices");
+        reportLostPositions (session, countBefore, texts);
     }
 
     if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
@@ -168,6 +212,8 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     auto readBack = dsp ? tryReadVersion (session, position, versionPropertyOf (component))
                         : readVersionOf (session, position, component, texts);
 
+    int reads = 1;
+
     if (dsp && (!readBack.has_value() || dspMayStillBoot (*readBack)))
     {
         session.printToConsole ("Speaker " + juce::String (position) + " DSP was still booting, trying again");
@@ -177,15 +223,29 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
             return false;
 
         readBack = readVersionOf (session, position, component, texts);
+        ++reads;
     }
 
     if (!readBack.has_value())
         return false;
 
     after = *readBack;
+
+    // The filters' device word and the secondary SMPS's shared version say nothing of this upload:
+    // no boot wait on them, and no verdict either way.
+    if (!readBackVerifies (component))
+    {
+        reportUnverifiedUpload (session, texts, position, model, part, target, after);
+        return true;
+    }
+
+    if (!waitWhileStarting (session, position, component, model + " " + juce::String (position) + " " + part, reads,
+                            after, texts))
+        return false;
+
     reportNewVersion (session, texts, position, model, part, target, before, after);
 
-    if (after != target && readBackVerifies (component))
+    if (after != target)
         texts.verdictMismatch = true;
 
     return true;

@@ -1,5 +1,6 @@
 #include "update/ManualUpdate.h"
 
+#include "core/RegularFile.h"
 #include "device/DeviceProperty.h"
 #include "device/RunningExecutableFile.h"
 #include "update/CheckedRead.h"
@@ -142,13 +143,19 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
         return UpdateOutcome::failed;
     }
 
+    // A pipe or device reports no size and would block the read: named for what it is.
+    if (!isRegularFile (file))
+    {
+        texts.failureText << "Selected file is not a regular file, aborting.\n";
+        return UpdateOutcome::failed;
+    }
+
     if (position < 0 || position > session.numDevices - 1)
     {
         texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
         return UpdateOutcome::failed;
     }
 
-    // Judged by size before reading: a pipe or device reports none and would block the read.
     if (file.getSize() == 0)
     {
         texts.failureText << "Selected file is empty, aborting.\n";

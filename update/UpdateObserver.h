@@ -27,6 +27,9 @@ public:
     {
     }
 
+    /** A loudspeaker position of a type this tool does not update: read, then left as it is. */
+    virtual void deviceLeftAlone (int /*position*/, int /*deviceId*/) {}
+
     /** A component whose update step failed. */
     virtual void componentFailed (int /*position*/, FirmwareComponent /*component*/, FirmwareVersion /*before*/,
                                   FirmwareVersion /*target*/)

@@ -9,8 +9,9 @@ UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition,
 {
     auto outcome = manual ? runManualUpdate (session, manualPosition, texts) : runAutomaticUpdate (session, texts);
 
-    // The tool never claims success for a device that did not report the version it was sent.
-    if (outcome == UpdateOutcome::finished && texts.verdictMismatch)
+    // The tool never claims success for a device that did not report the version it was sent,
+    // nor for a chain that lost devices in the controller's restart.
+    if (outcome == UpdateOutcome::finished && (texts.verdictMismatch || texts.chainShrank))
         outcome = UpdateOutcome::failed;
 
     finishUpdate (session, outcome, texts);

@@ -16,5 +16,13 @@ struct UpdateTexts
     /** Set when a device did not report the version its upload was meant to bring, for a
         component whose read-back can tell (see readBackVerifies). */
     bool verdictMismatch = false;
+
+    /** Set when positions stopped answering after the controller restarted; their lines are in
+        failureText. The walk ends there: the chain is no longer the one the user confirmed. */
+    bool chainShrank = false;
+
+    /** Loudspeaker positions of a type this tool does not update, left as they are; each has
+        its line in summaryText. */
+    int devicesLeftAlone = 0;
 };
 } // namespace zelvo

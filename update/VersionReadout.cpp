@@ -196,6 +196,18 @@ void reportCurrentVersion (ChainSession& session, const juce::String& deviceLabe
     texts.summaryText << line << "\n";
 }
 
+void reportUnverifiedUpload (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+                             const juce::String& part, FirmwareVersion target, FirmwareVersion after)
+{
+    const auto device = model + " " + juce::String (position);
+    session.printToConsole (device + " New readout for " + part + " " + after.toText());
+
+    const auto line =
+        device + " " + part + " " + target.toText() + " was sent; this upload cannot be verified by reading back";
+    session.printToConsole (line);
+    texts.summaryText << line << "\n";
+}
+
 void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
                        const juce::String& part, FirmwareVersion target, FirmwareVersion before, FirmwareVersion after)
 {

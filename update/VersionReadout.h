@@ -47,6 +47,11 @@ struct LoudspeakerReadout
 void reportCurrentVersion (ChainSession& session, const juce::String& deviceLabel, const juce::String& partLabel,
                            FirmwareVersion target, FirmwareVersion current, UpdateTexts& texts);
 
+/** Records the end of an upload whose read-back cannot show which image arrived (see
+    readBackVerifies): the upload was sent, and no verdict either way. */
+void reportUnverifiedUpload (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+                             const juce::String& part, FirmwareVersion target, FirmwareVersion after);
+
 /** Records the verdict after an upload: updated, or the version the device reports instead. */
 void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
                        const juce::String& part, FirmwareVersion target, FirmwareVersion before, FirmwareVersion after);

@@ -54,7 +54,7 @@ juce::String randomChain (juce::Random& random)
 
     for (int speaker = random.nextInt (4); speaker > 0; --speaker)
     {
-        const auto type = pick (random, {"3", "3", "4", "4", "2"}).getIntValue();
+        const auto type = pick (random, {"3", "3", "4", "4", "2", "0", "5"}).getIntValue();
         const auto flags = random.nextInt (4) * 0x40;
         devices.add (R"({ "deviceId": )" + juce::String (type | flags) + R"(, "appVersion": ")" +
                      around (random, picAppImage().brings) + R"(", "picBootloaderVersion": "1.1", "dspAppVersion": ")" +
@@ -111,6 +111,19 @@ juce::StringArray componentsWith (const juce::var& document, const juce::StringA
 
     return found;
 }
+
+/** The positions the document says were left as they are, by type this tool does not update. */
+juce::StringArray positionsLeftAlone (const juce::var& document)
+{
+    juce::StringArray found;
+
+    if (auto* devices = document["devices"].getArray())
+        for (const auto& device : *devices)
+            if ((bool) device["leftAlone"])
+                found.add (device["position"].toString());
+
+    return found;
+}
 } // namespace
 
 // What status promises is exactly what update does, component by component and in order.
@@ -121,16 +134,21 @@ TEST (StatusMatchesUpdateTest, StatusPlansExactlyTheUploadsOfTheUpdateOnGenerate
     juce::Logger::setCurrentLogger (&silent);
 
     juce::Random random (20240515);
-    int chainsWithUploads = 0, chainsWithKeptAndUploaded = 0;
+    int chainsWithUploads = 0, chainsWithKeptAndUploaded = 0, chainsWithDevicesLeftAlone = 0;
 
     for (int chain = 0; chain < 200; ++chain)
     {
         const auto scenario = randomChain (random);
-        const auto planned = componentsWith (runCommand (scenario, {"status", "--json"}), {"would-update"});
+        const auto status = runCommand (scenario, {"status", "--json"});
+        const auto planned = componentsWith (status, {"would-update"});
         const auto update = runCommand (scenario, {"update", "--yes", "--json"});
         const auto uploaded = componentsWith (update, {"updated", "failed"});
 
         EXPECT_EQ (planned, uploaded) << scenario;
+
+        // Both walks reach the same positions, so they name the same ones as left alone.
+        EXPECT_EQ (positionsLeftAlone (status), positionsLeftAlone (update)) << scenario;
+        chainsWithDevicesLeftAlone += positionsLeftAlone (update).isEmpty() ? 0 : 1;
         chainsWithUploads += uploaded.isEmpty() ? 0 : 1;
         chainsWithKeptAndUploaded += !uploaded.isEmpty() && !componentsWith (update, {"none"}).isEmpty() ? 1 : 0;
     }
@@ -140,5 +158,6 @@ TEST (StatusMatchesUpdateTest, StatusPlansExactlyTheUploadsOfTheUpdateOnGenerate
     // The generated chains must really exercise both: uploads, and components left as they are.
     EXPECT_GT (chainsWithUploads, 50);
     EXPECT_GT (chainsWithKeptAndUploaded, 20);
+    EXPECT_GT (chainsWithDevicesLeftAlone, 20);
 }
 } // namespace zelvo

@@ -507,6 +507,121 @@ TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALin
     EXPECT_EQ (counts["Zelvo Update Tool version " JUCE_APPLICATION_VERSION_STRING], runs);
 }
 
+TEST_F (CommandLineFixture, ASpeakerLostInTheControllersRestartFailsTheUpdateAndIsNamed)
+{
+    writeScenario (R"("devicesAfterControllerRestart": 2, "devices": [
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" },
+        { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+          "dspBootloaderVersion": "1.2", "serialNumber": 2001 },
+        { "deviceId": 3, "appVersion": "4.8", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+          "dspBootloaderVersion": "1.2", "serialNumber": 2002 } ])");
+
+    const auto result = run ({"update", "--yes"});
+
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_TRUE (result.output.contains ("Speaker 2 did not answer after the Zelvo Deck restart")) << result.output;
+    EXPECT_TRUE (result.output.contains ("Update FAILED !"));
+    EXPECT_FALSE (result.output.contains ("Update finished !"));
+    EXPECT_FALSE (result.output.contains ("Speaker 1 DeviceID")) << "no further device is touched";
+    EXPECT_FALSE (result.output.contains ("Zelvo Sola (1) updating"));
+}
+
+TEST_F (CommandLineFixture, APositionOfATypeTheToolDoesNotUpdateIsNamedAndEndsWithFive)
+{
+    writeScenario (R"("devices": [
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+        { "deviceId": 0, "appVersion": "1.0", "serialNumber": 2001 },
+        { "deviceId": 3, "appVersion": "4.9", "picBootloaderVersion": "1.1", "dspAppVersion": "5.2",
+          "dspBootloaderVersion": "1.2", "serialNumber": 2002 },
+        { "deviceId": 69, "appVersion": "1.0", "serialNumber": 2003 } ])");
+
+    const char* const named[] = {"Speaker 1: device type 0 is not one this tool updates, left as it is",
+                                 "Speaker 3: device type 5 is not one this tool updates, left as it is"};
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* outcome;
+    } rows[] = {
+        {{"status"}, "up-to-date-with-devices-left-alone"},
+        {{"update", "--yes"}, "finished-with-devices-left-alone"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.arguments.joinIntoString (" "));
+        const auto result = run (row.arguments);
+        EXPECT_EQ (result.exitCode, 5) << result.output;
+
+        for (const auto* line : named)
+            EXPECT_TRUE (result.output.contains (line)) << line;
+
+        const auto document = runJson (row.arguments, 5);
+        EXPECT_EQ (document["outcome"].toString(), row.outcome);
+        EXPECT_EQ ((int) document["exitCode"], 5);
+
+        juce::StringArray leftAlone;
+
+        for (const auto& device : *document["devices"].getArray())
+            if ((bool) device["leftAlone"])
+                leftAlone.add (device["position"].toString() + ":" + device["deviceType"].toString());
+
+        EXPECT_EQ (leftAlone, juce::StringArray ({"1:0", "3:5"}));
+        EXPECT_TRUE (document["summaryLines"].getArray()->contains (named[1]));
+    }
+
+    // The closing message names them too.
+    const auto update = run ({"update", "--yes"});
+    EXPECT_TRUE (update.output.contains (juce::String ("Update finished !\n\n")));
+    EXPECT_TRUE (update.output.fromLastOccurrenceOf ("Update finished !", false, false).contains (named[0]));
+}
+
+TEST_F (CommandLineFixture, ADeviceThatStillBootsAfterItsUploadIsReadAgainAndFinishes)
+{
+    // The first read-back of the new version gives v0.0, the second the version sent.
+    writeScenario (R"("bootReads": 1, )" + speakerBehindChain);
+
+    const auto result = run ({"update", "--yes"});
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("Zelvo Sola 1 PIC app still booting (v0.0), reading again: 2/10"));
+    EXPECT_TRUE (result.output.contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+    EXPECT_FALSE (result.output.contains ("update failed!"));
+    EXPECT_TRUE (result.output.contains ("Update finished !"));
+}
+
+TEST_F (CommandLineFixture, FlashNamesAFileThatIsNotARegularFile)
+{
+    writeScenario (speakerBehindChain);
+    const auto pipe = root.getChildFile ("fw_4_9.pic");
+    ASSERT_EQ (std::system (("mkfifo '" + pipe.getFullPathName() + "'").toRawUTF8()), 0);
+
+    for (const auto& file : {pipe.getFullPathName(), juce::String ("/dev/zero")})
+    {
+        SCOPED_TRACE (file);
+        const auto result = run ({"flash", file, "--device", "1"});
+
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("Selected file is not a regular file")) << result.output;
+        EXPECT_FALSE (result.output.contains ("is empty"));
+    }
+}
+
+TEST_F (CommandLineFixture, AFiltersUploadSaysItCannotBeVerifiedNotThatItFailed)
+{
+    writeScenario (speakerBehindChain);
+    const auto filters = root.getChildFile ("filters_1_0.flt");
+    filters.replaceWithText ("ZELVO_FW_VERSION=1.0");
+
+    const auto result = run ({"flash", filters.getFullPathName(), "--device", "1"});
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_FALSE (result.output.contains ("update failed!")) << result.output;
+    EXPECT_TRUE (result.output.contains (
+        "Zelvo Sola 1 DSP Filters v1.0 was sent; this upload cannot be verified by reading back"));
+    EXPECT_TRUE (result.output.contains ("Update finished !"));
+}
+
 TEST_F (CommandLineFixture, AFailedDecidingReadFailsTheRunAndNamesIt)
 {
     const auto deckFile = root.getChildFile ("deck_3_9.zd2");

@@ -321,16 +321,59 @@ TEST (AutomaticUpdateTest, DspBootloaderIsReadAgainOnlyAfterAPicUpdateFromBefore
     }
 }
 
-TEST (AutomaticUpdateTest, APositionOfAnotherTypeIsPoweredAndRefreshedOnly)
+TEST (AutomaticUpdateTest, APositionOfAnotherTypeIsPoweredRefreshedAndNamedOnly)
 {
-    SimulatedSession sim (scenarioWith (chainOf ({upToDateController, R"({ "deviceId": 5, "appVersion": "1.0" })"})));
+    for (const int deviceId : {5, 0, 2, 0x45})
+    {
+        SCOPED_TRACE (deviceId);
+        SimulatedSession sim (scenarioWith (chainOf (
+            {upToDateController, R"({ "deviceId": )" + juce::String (deviceId) + R"(, "appVersion": "1.0" })"})));
+        UpdateTexts texts;
+        EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::finished);
+
+        const auto named =
+            "Speaker 1: device type " + juce::String (deviceId & 0xF) + " is not one this tool updates, left as it is";
+        juce::StringArray lines = sim.console.getLines();
+        lines.removeRange (0, lines.indexOf ("----", false, 2));
+        juce::StringArray expected{"----", "Power status for device 1: 0", "Speakers are off, turning on now",
+                                   "Speakers succesfully turned on"};
+        expected.add (named);
+        expected.add ("Update finished !");
+        EXPECT_EQ (lines, expected);
+        EXPECT_TRUE (closingBox (sim).endsWith ("(v3.9)\n \n" + named + "\n \n"));
+        EXPECT_EQ (texts.devicesLeftAlone, 1);
+        EXPECT_FALSE (sim.chain.callNames().contains ("UploadHEXStart"));
+    }
+}
+
+TEST (AutomaticUpdateTest, PositionsLostInTheControllersRestartEndTheWalkBeforeAnyOfThemIsTouched)
+{
+    auto scenario = scenarioWith (chainOf ({R"({ "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" })",
+                                            speaker (3, "4.8"), speaker (3, "4.8"), speaker (3, "4.8")}));
+    SimulatedSession sim (scenario.replace ("\"ports\"", "\"devicesAfterControllerRestart\": 2, \"ports\""));
     runAutomatic (sim);
 
-    juce::StringArray lines = sim.console.getLines();
-    lines.removeRange (0, lines.indexOf ("----", false, 2));
-    EXPECT_EQ (lines, juce::StringArray ({"----", "Power status for device 1: 0", "Speakers are off, turning on now",
-                                          "Speakers succesfully turned on", "Update finished !"}));
-    EXPECT_TRUE (closingBox (sim).endsWith ("(v3.9)\n \n \n"));
+    EXPECT_EQ (closingBox (sim), "Update FAILED !\n\nSpeaker 2 did not answer after the Zelvo Deck restart\n"
+                                 "Speaker 3 did not answer after the Zelvo Deck restart\n\n\n"
+                                 "Zelvo Deck 0 updated from v3.8 to v3.9\n");
+    EXPECT_EQ (countOf (sim.console.getLines(), "----"), 1);
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.8") << "the speaker that answers is not touched";
+
+    // After the controller's read-back, only the library's error text is asked for.
+    const auto calls = sim.chain.callNames();
+    const auto lastRead = calls.joinIntoString (",").fromLastOccurrenceOf ("UploadLDREnd,", false, false);
+    EXPECT_EQ (lastRead, "GetNumDevices,RefreshData,GetDeviceProperties,GetDeviceProperties,GetError");
+}
+
+TEST (AutomaticUpdateTest, AChainThatKeepsItsCountAfterTheControllersRestartIsWalkedOn)
+{
+    auto scenario = scenarioWith (
+        chainOf ({R"({ "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.8" })", speaker (3, "4.8")}));
+    SimulatedSession sim (scenario.replace ("\"ports\"", "\"devicesAfterControllerRestart\": 2, \"ports\""));
+    runAutomatic (sim);
+
+    EXPECT_TRUE (closingBox (sim).startsWith ("Update finished !")) << closingBox (sim);
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9");
 }
 
 TEST (AutomaticUpdateTest, AFailedPowerUpEndsWithTheFailedBox)
@@ -352,7 +395,8 @@ TEST (AutomaticUpdateTest, AFailedPowerUpEndsWithTheFailedBox)
 TEST (AutomaticUpdateTest, ADeviceThatDoesNotReportItsNewVersionEndsFailedAfterTheWholeWalk)
 {
     auto scenario = scenarioWith (chainOf ({upToDateController, speaker (3, "4.8"), speaker (3, "4.8")}));
-    scenario = scenario.replace ("\"ports\"", "\"bootRefreshes\": 3, \"ports\"");
+    // Still at v0.0 after the ten reads of the boot wait.
+    scenario = scenario.replace ("\"ports\"", "\"bootRefreshes\": 20, \"ports\"");
     SimulatedSession sim (scenario);
     runAutomatic (sim);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelvo
 {
 namespace
@@ -91,7 +93,6 @@ TEST (ComponentUpdateTest, ADspThatStillBootsIsReadOnceMoreAfterASecond)
         {"5.2", 2, "Zelvo Sola 1 updated from v5.1 to v5.2"},
         {"13.1", 1, "Zelvo Sola 1 update failed! Expected v5.2. But currently is v13.1"},
         {"14.0", 1, "Zelvo Sola 1 update failed! Expected v5.2. But currently is v14.0"},
-        {"5.2", 3, "Zelvo Sola 1 update failed! Expected v5.2. But currently is v0.0"},
     };
 
     for (const auto& row : rows)
@@ -194,8 +195,141 @@ TEST (ComponentUpdateTest, OnlyAComponentWithAVersionOfItsOwnCanFailItsVerdict)
 
         EXPECT_TRUE (
             updateComponent (sim.session, 1, image, {9, 9}, static_cast<FirmwareComponent> (row.component), texts));
-        EXPECT_TRUE (texts.failureText.contains ("update failed! Expected v9.9")) << "the line is recorded";
+        EXPECT_EQ (texts.failureText.contains ("update failed! Expected v9.9"), row.judged);
         EXPECT_EQ (texts.verdictMismatch, row.judged);
+
+        // The filters' read-back is the device word: their line says what is known, and no more.
+        const juce::String sent =
+            "Zelvo Sola 1 DSP Filters v9.9 was sent; this upload cannot be verified by reading back";
+        EXPECT_EQ (sim.console.getLines().contains (sent), !row.judged);
+        EXPECT_EQ (texts.summaryText, row.judged ? juce::String() : sent + "\n");
+    }
+}
+
+TEST (ComponentUpdateTest, AVersionOfZeroRightAfterTheUploadIsReadAgainUpToTheTenthRead)
+{
+    // bootReads: how many reads of the flashed version still give v0.0, as a processor that is starting.
+    const struct
+    {
+        int position;
+        FirmwareComponent component;
+        const char* brings;
+        int bootReads;
+        int bootWaitLines; // "still booting (v0.0), reading again"
+        const char* verdict;
+    } rows[] = {
+        {1, FirmwareComponent::PicApp, "4.9", 1, 1, "Zelvo Sola 1 updated from v4.8 to v4.9"},
+        {1, FirmwareComponent::PicApp, "4.9", 9, 9, "Zelvo Sola 1 updated from v4.8 to v4.9"},
+        {1, FirmwareComponent::PicApp, "4.9", 10, 9,
+         "Zelvo Sola 1 update failed! Expected v4.9. But currently is v0.0"},
+        {1, FirmwareComponent::LmxApp, "1.0", 2, 2, "Zelvo LMX 1 updated from v0.0 to v1.0"},
+        {0, FirmwareComponent::ControllerApp, "3.9", 3, 3, "Zelvo Deck 0 updated from v3.9 to v3.9"},
+        // The DSP's own retry is the second read.
+        {1, FirmwareComponent::DspBootloader, "1.2", 1, 0, "Zelvo Sola 1 updated from v1.1 to v1.2"},
+        {1, FirmwareComponent::DspApp, "5.2", 9, 8, "Zelvo Sola 1 updated from v5.1 to v5.2"},
+        {1, FirmwareComponent::DspApp, "5.2", 12, 8,
+         "Zelvo Sola 1 update failed! Expected v5.2. But currently is v0.0"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (codeOf (row.component)) + " after " + juce::String (row.bootReads) + " reads");
+        SimulatedSession sim (
+            twoSpeakers.replace ("\"ports\"", "\"bootReads\": " + juce::String (row.bootReads) + ", \"ports\""));
+        auto image = row.component == FirmwareComponent::PicApp   ? picAppImage().copy()
+                     : row.component == FirmwareComponent::LmxApp ? lmxAppImage().copy()
+                                                                  : ldrBringing (row.brings);
+        const auto target = row.component == FirmwareComponent::PicApp ? picAppImage().brings
+                            : row.component == FirmwareComponent::LmxApp
+                                ? lmxAppImage().brings
+                                : FirmwareVersion{row.brings[0] - '0', row.brings[2] - '0'};
+        UpdateTexts texts;
+
+        EXPECT_TRUE (updateComponent (sim.session, row.position, image, target, row.component, texts));
+
+        const auto lines = sim.console.getLines();
+        int waitLines = 0;
+
+        for (const auto& line : lines)
+            waitLines += line.contains (" still booting (v0.0), reading again: ") ? 1 : 0;
+
+        EXPECT_EQ (waitLines, row.bootWaitLines);
+        EXPECT_TRUE (lines.contains (row.verdict)) << lines.joinIntoString ("\n");
+        EXPECT_EQ (texts.verdictMismatch, juce::String (row.verdict).contains ("failed"));
+
+        // Each read again comes a second after the one before, on the clock.
+        const auto waits = sim.clock.waits();
+        const auto waitsOfASecond = (int) std::count (waits.begin(), waits.end(), 1000);
+        // Besides them: an LDR transfer's pause before its first part, the DSP's own retry and the
+        // pause after the controller's rediscovery.
+        const bool dsp =
+            row.component == FirmwareComponent::DspBootloader || row.component == FirmwareComponent::DspApp;
+        const bool controller = row.component == FirmwareComponent::ControllerApp;
+        const auto otherSeconds = (dsp || controller ? 1 : 0) + (dsp ? 1 : 0) + (controller ? 1 : 0);
+        EXPECT_EQ (waitsOfASecond, row.bootWaitLines + otherSeconds);
+    }
+
+    // The line names the processor and the read.
+    SimulatedSession sim (twoSpeakers.replace ("\"ports\"", "\"bootReads\": 1, \"ports\""));
+    auto image = picAppImage().copy();
+    UpdateTexts texts;
+    EXPECT_TRUE (updateComponent (sim.session, 1, image, picAppImage().brings, FirmwareComponent::PicApp, texts));
+    const auto lines = sim.console.getLines();
+    EXPECT_EQ (lines.indexOf ("Zelvo Sola 1 PIC app still booting (v0.0), reading again: 2/10") + 2,
+               lines.indexOf ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+}
+
+TEST (ComponentUpdateTest, AReadBackThatCannotVerifyIsNotWaitedOn)
+{
+    // The filters' read-back is the device word; a word of 0 reads as v0.0 and says nothing of booting.
+    SimulatedSession sim (scenarioWith (R"([ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+        { "deviceId": 0, "appVersion": "4.8" } ])",
+                                        "[]", true));
+    auto image = ldrBringing ("1.0");
+    UpdateTexts texts;
+
+    EXPECT_TRUE (updateComponent (sim.session, 1, image, {1, 0}, FirmwareComponent::DspFilters, texts));
+    EXPECT_FALSE (contains (sim.console.getLines(), "still booting"));
+    const auto waits = sim.clock.waits();
+    EXPECT_EQ (std::count (waits.begin(), waits.end(), 1000), 1)
+        << "only the LDR transfer's pause before its first part";
+    EXPECT_TRUE (sim.console.getLines().contains (
+        "Zelvo Sola 1 DSP Filters v1.0 was sent; this upload cannot be verified by reading back"));
+    EXPECT_TRUE (texts.failureText.isEmpty());
+}
+
+TEST (ComponentUpdateTest, PositionsLostInTheControllersRestartAreNamed)
+{
+    const struct
+    {
+        int countAfter;
+        juce::StringArray lost;
+    } rows[] = {
+        {3, {}},
+        {2, {"Speaker 2 did not answer after the Zelvo Deck restart"}},
+        {1,
+         {"Speaker 1 did not answer after the Zelvo Deck restart",
+          "Speaker 2 did not answer after the Zelvo Deck restart"}},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.countAfter);
+        SimulatedSession sim (twoSpeakers.replace (
+            "\"ports\"", "\"devicesAfterControllerRestart\": " + juce::String (row.countAfter) + ", \"ports\""));
+        auto image = ldrBringing ("3.9");
+        UpdateTexts texts;
+
+        EXPECT_TRUE (updateComponent (sim.session, 0, image, {3, 9}, FirmwareComponent::ControllerApp, texts));
+        EXPECT_EQ (sim.session.numDevices, row.countAfter);
+        EXPECT_EQ (texts.chainShrank, !row.lost.isEmpty());
+        EXPECT_EQ (texts.failureText, row.lost.isEmpty() ? juce::String() : row.lost.joinIntoString ("\n") + "\n");
+
+        // Named right after the rediscovery, before the controller is read back.
+        const auto lines = sim.console.getLines();
+
+        for (const auto& line : row.lost)
+            EXPECT_LT (lines.indexOf (line), lines.indexOf ("Zelvo Deck 0 updated from v3.9 to v3.9")) << line;
     }
 }
 } // namespace zelvo

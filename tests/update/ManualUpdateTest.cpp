@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace zelvo
 {
 namespace
@@ -193,6 +195,37 @@ TEST_F (ManualUpdateTest, FilesThatCannotBeUploaded)
     }
 }
 
+#if !JUCE_WINDOWS
+TEST_F (ManualUpdateTest, APipeOrADeviceIsNamedForWhatItIs)
+{
+    const auto pipe = folder.getChildFile ("pipe_4_9.pic");
+    ASSERT_EQ (std::system (("mkfifo '" + pipe.getFullPathName() + "'").toRawUTF8()), 0);
+
+    for (const auto& file : {pipe, juce::File ("/dev/zero")})
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        SimulatedSession sim (chainWithController ("0.2"));
+        runWith (sim, file, 1);
+
+        EXPECT_EQ (boxOf (sim), "Update FAILED !\n\nSelected file is not a regular file, aborting.\n\n\n");
+        EXPECT_EQ (sim.chain.callNames(), juce::StringArray ({"GetError"}));
+    }
+}
+#endif
+
+TEST_F (ManualUpdateTest, AControllerFileWhoseRestartLosesSpeakersEndsFailedNamingThem)
+{
+    SimulatedSession sim (
+        chainWithController ("0.2").replace ("\"ports\"", "\"devicesAfterControllerRestart\": 2, \"ports\""));
+    const auto& image = controllerImageLine1();
+    UpdateTexts texts;
+    sim.prompts.chosenFile = write ("deck_2_7.zd", image.data, image.size).getFullPathName();
+
+    EXPECT_EQ (runUpdate (sim.session, true, 0, texts), UpdateOutcome::failed);
+    EXPECT_EQ (boxOf (sim), "Update FAILED !\n\nSpeaker 2 did not answer after the Zelvo Deck restart\n\n\n"
+                            "Zelvo Deck 0 updated from v2.6 to v2.7\n");
+}
+
 TEST_F (ManualUpdateTest, AFileThatCannotBeReadWholeStopsBeforeTheUpload)
 {
     SimulatedSession sim (chainWithController ("0.2"));
@@ -262,7 +295,9 @@ TEST_F (ManualUpdateTest, AVerdictOnlyWhereTheReadBackCanTell)
         const char* boxStart;
     } rows[] = {
         // The filters' "version" is the device word: their upload is never judged by it.
-        {"filters_1_0.flt", "ZELVO_FW_VERSION=1.0", "Update finished !\n\n"},
+        {"filters_1_0.flt", "ZELVO_FW_VERSION=1.0",
+         "Update finished !\n\nZelvo Sola 1 DSP Filters v1.0 was sent; this upload cannot be verified by reading "
+         "back\n"},
         // The device still runs its old PIC application: that is a failure.
         {"sola_4_9.pic", ":020000000102FB\r\n:00000001FF\r\n",
          "Update FAILED !\n\nZelvo Sola 1 update failed! Expected "
