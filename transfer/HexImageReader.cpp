@@ -70,15 +70,6 @@ struct Record
     bool hasForeignCharacter = false; // neither a hex digit nor white space or a control character
     bool hasUnpairedDigit = false;
 
-    void add (std::uint8_t byte) noexcept
-    {
-        if (numBytes < capacity)
-            bytes[numBytes] = byte;
-
-        ++numBytes;
-        sum = (std::uint8_t) (sum + byte);
-    }
-
     std::size_t count() const noexcept { return bytes[0]; }
     std::uint32_t offset() const noexcept { return (std::uint32_t) ((bytes[1] << 8) | bytes[2]); }
     std::uint8_t type() const noexcept { return bytes[3]; }
@@ -102,88 +93,126 @@ public:
         stands, when visible text other than a record is on the way and is not allowed. */
     bool skipToRecord (bool anyTextAllowed)
     {
-        for (; p < end; ++p)
+        // The cursor's state in locals while it runs, here and in readRecord: the bytes a record
+        // stores could alias members, which the compiler would then reload for every character.
+        auto* q = p;
+        auto line = currentLine;
+        auto afterCarriageReturn = previousWasCarriageReturn;
+        bool textFound = false;
+
+        for (; q < end; ++q)
         {
-            const auto c = charClasses[*p];
+            const auto c = charClasses[*q];
 
             if (c == colon)
-                return true;
+                break;
 
-            if (c == carriageReturn || (c == lineFeed && !previousWasCarriageReturn))
-                ++currentLine;
-            else if (!anyTextAllowed && !isLineEnd (c) && isVisible (*p))
-                return false;
+            if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn))
+                ++line;
+            else if (!anyTextAllowed && !isLineEnd (c) && isVisible (*q))
+            {
+                textFound = true;
+                break;
+            }
 
-            previousWasCarriageReturn = c == carriageReturn;
+            afterCarriageReturn = c == carriageReturn;
         }
 
-        return true;
+        p = q;
+        currentLine = line;
+        previousWasCarriageReturn = afterCarriageReturn;
+        return !textFound;
     }
 
     /** Reads the record whose ':' is under the cursor, up to the end of its line or the next ':'.
         An end-of-file record ends at its checksum: nothing after it is read. */
     void readRecord (Record& record)
     {
-        record.numBytes = 0;
-        record.sum = 0;
-        record.line = currentLine;
-        record.hasForeignCharacter = false;
-        previousWasCarriageReturn = false;
-        ++p;
+        auto* q = p + 1;
+        std::size_t numBytes = 0;
+        std::uint8_t sum = 0;
+        bool hasForeignCharacter = false;
+        int pendingNibble = -1;
 
         // After the four header bytes the record's type is known; only an end-of-file record
         // then gets an end of its own.
         constexpr auto headerSize = (std::size_t) 4;
         auto stopAfter = headerSize;
-        int pendingNibble = -1;
 
-        while (p < end)
+        // Stores a byte; true when the record has all the bytes it may have.
+        const auto add = [&] (std::uint8_t byte)
         {
-            const auto c = charClasses[*p];
+            if (numBytes < Record::capacity)
+                record.bytes[numBytes] = byte;
+
+            ++numBytes;
+            sum = (std::uint8_t) (sum + byte);
+
+            // Once per record (twice for the end-of-file record); marked so that the compiler
+            // keeps the digit loop tight, which is most of the reader's time.
+            if (numBytes == stopAfter) [[unlikely]]
+            {
+                if (stopAfter != headerSize)
+                    return true;
+
+                stopAfter = record.bytes[3] == (std::uint8_t) RecordType::endOfFile
+                                ? headerSize + record.bytes[0] + 1
+                                : std::numeric_limits<std::size_t>::max();
+            }
+
+            return false;
+        };
+
+        bool complete = false;
+
+        while (!complete && q < end)
+        {
+            // Pairs of digits, nearly all of a record. Every class from 16 up is no digit.
+            while (pendingNibble < 0 && q + 1 < end && (charClasses[q[0]] | charClasses[q[1]]) < 16)
+            {
+                complete = add ((std::uint8_t) ((charClasses[q[0]] << 4) | charClasses[q[1]]));
+                q += 2;
+
+                if (complete)
+                    break;
+            }
+
+            if (complete || q >= end)
+                break;
+
+            // A digit apart from its partner, white space, the record's end or a stray character.
+            const auto c = charClasses[*q];
 
             if (c < 16)
             {
-                if (pendingNibble < 0 && p + 1 < end && charClasses[p[1]] < 16)
-                {
-                    record.add ((std::uint8_t) ((c << 4) | charClasses[p[1]]));
-                    p += 2;
-                }
-                else if (pendingNibble < 0)
+                if (pendingNibble < 0)
                 {
                     pendingNibble = c;
-                    ++p;
-                    continue;
                 }
                 else
                 {
-                    record.add ((std::uint8_t) ((pendingNibble << 4) | c));
+                    complete = add ((std::uint8_t) ((pendingNibble << 4) | c));
                     pendingNibble = -1;
-                    ++p;
                 }
-
-                if (record.numBytes == stopAfter)
-                {
-                    if (stopAfter != headerSize)
-                        break;
-
-                    stopAfter = record.type() == (std::uint8_t) RecordType::endOfFile
-                                    ? headerSize + record.count() + 1
-                                    : std::numeric_limits<std::size_t>::max();
-                }
-
-                continue;
+            }
+            else if (c == colon || isLineEnd (c))
+            {
+                break;
+            }
+            else if (isVisible (*q)) // skipping it would shift the digits after it into other bytes
+            {
+                hasForeignCharacter = true;
             }
 
-            if (c == colon || isLineEnd (c))
-                break;
-
-            // Skipping it would shift the digits after it into other bytes.
-            if (isVisible (*p))
-                record.hasForeignCharacter = true;
-
-            ++p;
+            ++q;
         }
 
+        p = q;
+        previousWasCarriageReturn = false;
+        record.numBytes = numBytes;
+        record.sum = sum;
+        record.line = currentLine;
+        record.hasForeignCharacter = hasForeignCharacter;
         record.hasUnpairedDigit = pendingNibble >= 0;
     }
 

@@ -57,12 +57,10 @@ inline RandomHexFile randomHexFile (std::uint32_t seed)
         if (address + length - 1 > 0xffffffffu)
             continue;
 
-        const auto overlaps = std::any_of (chunks.begin(), chunks.end(),
-                                           [&] (const Chunk& other)
-                                           {
-                                               return address < other.address + other.bytes.size() &&
-                                                      other.address < address + length;
-                                           });
+        const auto overlaps =
+            std::any_of (chunks.begin(), chunks.end(),
+                         [&] (const Chunk& other)
+                         { return address < other.address + other.bytes.size() && other.address < address + length; });
 
         if (overlaps)
             continue;
@@ -96,9 +94,9 @@ inline RandomHexFile randomHexFile (std::uint32_t seed)
 
         startAddressWritten = true;
         const auto type = chance (2) ? 3 : 5;
-        file.text += record (0, (std::uint8_t) type,
-                             {(std::uint8_t) random(), (std::uint8_t) random(), (std::uint8_t) random(),
-                              (std::uint8_t) random()});
+        file.text += record (
+            0, (std::uint8_t) type,
+            {(std::uint8_t) random(), (std::uint8_t) random(), (std::uint8_t) random(), (std::uint8_t) random()});
     };
 
     const auto segmentRecord = [&] (std::uint32_t segment)
