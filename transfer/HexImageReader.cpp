@@ -96,7 +96,7 @@ public:
         // The cursor's state in locals while it runs, here and in readRecord: the bytes a record
         // stores could alias members, which the compiler would then reload for every character.
         auto* q = p;
-        auto line = currentLine;
+        auto lineNumber = currentLine;
         auto afterCarriageReturn = previousWasCarriageReturn;
         bool textFound = false;
 
@@ -108,7 +108,9 @@ public:
                 break;
 
             if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn))
-                ++line;
+            {
+                ++lineNumber;
+            }
             else if (!anyTextAllowed && !isLineEnd (c) && isVisible (*q))
             {
                 textFound = true;
@@ -119,7 +121,7 @@ public:
         }
 
         p = q;
-        currentLine = line;
+        currentLine = lineNumber;
         previousWasCarriageReturn = afterCarriageReturn;
         return !textFound;
     }
@@ -148,8 +150,8 @@ public:
             ++numBytes;
             sum = (std::uint8_t) (sum + byte);
 
-            // Once per record (twice for the end-of-file record); marked so that the compiler
-            // keeps the digit loop tight, which is most of the reader's time.
+            // Taken once per record (twice for an end-of-file record); marked so that the
+            // compiler keeps the digit loop tight, which is most of the reader's time.
             if (numBytes == stopAfter) [[unlikely]]
             {
                 if (stopAfter != headerSize)
