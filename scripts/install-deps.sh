@@ -12,6 +12,7 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
+    python3-intelhex
     libxtst-dev xvfb xauth x11-utils imagemagick openbox xdotool
     "$@"
 )

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace zelvo
 {
@@ -12,7 +13,10 @@ enum class RecordType : std::uint8_t
 {
     data = 0,
     endOfFile = 1,
-    extendedLinearAddress = 4
+    extendedSegmentAddress = 2,
+    startSegmentAddress = 3,
+    extendedLinearAddress = 4,
+    startLinearAddress = 5
 };
 
 // Character classes: 0-15 a hex digit's value, then the characters that steer the reader.
@@ -42,10 +46,21 @@ constexpr std::array<std::uint8_t, 256> makeCharClasses()
 
 constexpr auto charClasses = makeCharClasses();
 
-/** The bytes decoded from one piece of text between two colons. */
+bool isLineEnd (std::uint8_t charClass) noexcept
+{
+    return charClass == lineFeed || charClass == carriageReturn;
+}
+
+// Neither white space nor a control character.
+bool isVisible (std::uint8_t c) noexcept
+{
+    return c > ' ' && c != 0x7f;
+}
+
+/** The bytes decoded from one record: from its ':' to the end of its line. */
 struct Record
 {
-    // The longest well-formed record; a longer piece is only counted and summed.
+    // The longest well-formed record; a longer one is only counted and summed.
     static constexpr std::size_t capacity = 4 + 255 + 1;
 
     std::array<std::uint8_t, capacity> bytes;
@@ -53,15 +68,161 @@ struct Record
     std::uint8_t sum = 0;
     std::size_t line = 0;
     bool hasForeignCharacter = false; // neither a hex digit nor white space or a control character
+    bool hasUnpairedDigit = false;
 
-    void add (std::uint8_t byte) noexcept
+    std::size_t count() const noexcept { return bytes[0]; }
+    std::uint32_t offset() const noexcept { return (std::uint32_t) ((bytes[1] << 8) | bytes[2]); }
+    std::uint8_t type() const noexcept { return bytes[3]; }
+    std::uint32_t addressField() const noexcept { return (std::uint32_t) ((bytes[4] << 8) | bytes[5]); }
+};
+
+/** Walks the text from record to record and counts its lines (CR LF, LF and a lone CR each end one). */
+class TextCursor
+{
+public:
+    TextCursor (const std::uint8_t* text, std::size_t size)
+        : p (text)
+        , end (text + size)
     {
-        if (numBytes < capacity)
-            bytes[numBytes] = byte;
-
-        ++numBytes;
-        sum = (std::uint8_t) (sum + byte);
     }
+
+    bool atEnd() const noexcept { return p >= end; }
+    std::size_t line() const noexcept { return currentLine; }
+
+    /** Moves to the next ':' or the end of the text. Returns false, with line() naming where it
+        stands, when visible text other than a record is on the way and is not allowed. */
+    bool skipToRecord (bool anyTextAllowed)
+    {
+        // The cursor's state in locals while it runs, here and in readRecord: the bytes a record
+        // stores could alias members, which the compiler would then reload for every character.
+        auto* q = p;
+        auto lineNumber = currentLine;
+        auto afterCarriageReturn = previousWasCarriageReturn;
+        bool textFound = false;
+
+        for (; q < end; ++q)
+        {
+            const auto c = charClasses[*q];
+
+            if (c == colon)
+                break;
+
+            if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn))
+            {
+                ++lineNumber;
+            }
+            else if (!anyTextAllowed && !isLineEnd (c) && isVisible (*q))
+            {
+                textFound = true;
+                break;
+            }
+
+            afterCarriageReturn = c == carriageReturn;
+        }
+
+        p = q;
+        currentLine = lineNumber;
+        previousWasCarriageReturn = afterCarriageReturn;
+        return !textFound;
+    }
+
+    /** Reads the record whose ':' is under the cursor, up to the end of its line or the next ':'.
+        An end-of-file record ends at its checksum: nothing after it is read. */
+    void readRecord (Record& record)
+    {
+        auto* q = p + 1;
+        std::size_t numBytes = 0;
+        std::uint8_t sum = 0;
+        bool hasForeignCharacter = false;
+        int pendingNibble = -1;
+
+        // After the four header bytes the record's type is known; only an end-of-file record
+        // then gets an end of its own.
+        constexpr auto headerSize = (std::size_t) 4;
+        auto stopAfter = headerSize;
+
+        // Stores a byte; true when the record has all the bytes it may have.
+        const auto add = [&] (std::uint8_t byte)
+        {
+            if (numBytes < Record::capacity)
+                record.bytes[numBytes] = byte;
+
+            ++numBytes;
+            sum = (std::uint8_t) (sum + byte);
+
+            // Taken once per record (twice for an end-of-file record); marked so that the
+            // compiler keeps the digit loop tight, which is most of the reader's time.
+            if (numBytes == stopAfter) [[unlikely]]
+            {
+                if (stopAfter != headerSize)
+                    return true;
+
+                stopAfter = record.bytes[3] == (std::uint8_t) RecordType::endOfFile
+                                ? headerSize + record.bytes[0] + 1
+                                : std::numeric_limits<std::size_t>::max();
+            }
+
+            return false;
+        };
+
+        bool complete = false;
+
+        while (!complete && q < end)
+        {
+            // Pairs of digits, nearly all of a record. Every class from 16 up is no digit.
+            while (pendingNibble < 0 && q + 1 < end && (charClasses[q[0]] | charClasses[q[1]]) < 16)
+            {
+                complete = add ((std::uint8_t) ((charClasses[q[0]] << 4) | charClasses[q[1]]));
+                q += 2;
+
+                if (complete)
+                    break;
+            }
+
+            if (complete || q >= end)
+                break;
+
+            // A digit apart from its partner, white space, the record's end or a stray character.
+            const auto c = charClasses[*q];
+
+            if (c < 16)
+            {
+                if (pendingNibble < 0)
+                {
+                    pendingNibble = c;
+                }
+                else
+                {
+                    complete = add ((std::uint8_t) ((pendingNibble << 4) | c));
+                    pendingNibble = -1;
+                }
+            }
+            else if (c == colon || isLineEnd (c))
+            {
+                break;
+            }
+            else if (isVisible (*q)) // skipping it would shift the digits after it into other bytes
+            {
+                hasForeignCharacter = true;
+            }
+
+            ++q;
+        }
+
+        p = q;
+        previousWasCarriageReturn = false;
+        record.numBytes = numBytes;
+        record.sum = sum;
+        record.line = currentLine;
+        record.hasForeignCharacter = hasForeignCharacter;
+        record.hasUnpairedDigit = pendingNibble >= 0;
+    }
+
+private:
+    const std::uint8_t* p;
+    const std::uint8_t* const end;
+    std::size_t currentLine = 1;
+    bool previousWasCarriageReturn = false;
 };
 
 class Reader
@@ -76,65 +237,37 @@ public:
     /** True to go on, false when the text is unusable (already reported). */
     bool handle (const Record& record)
     {
-        if (record.hasForeignCharacter)
-            return reject (record, "character that is not a hex digit");
+        if (const auto* fault = faultOf (record))
+            return reject (record.line, fault);
 
-        if (record.numBytes < 4)
-            return true;
-
-        const auto count = (std::size_t) record.bytes[0];
-        const auto offset = (std::uint32_t) ((record.bytes[1] << 8) | record.bytes[2]);
-        const auto type = record.bytes[3];
-        const auto dataBytesPresent = record.numBytes >= 5 ? record.numBytes - 5 : 0;
-
-        if (type == (std::uint8_t) RecordType::extendedLinearAddress && (count < 2 || dataBytesPresent < 2))
-            return reject (record, "address record too short");
-
-        if (record.numBytes != count + 5)
-            return reject (record, "byte count does not match");
-
-        if (record.sum != 0)
-            return reject (record, "bad checksum");
-
-        address = (address & 0xffff0000u) | offset;
-
-        switch (type)
+        switch ((RecordType) record.type())
         {
-            case (std::uint8_t) RecordType::data:
-                if (count == 0)
-                    break;
+            case RecordType::data:
+                return storeData (record);
 
-                // Past the top of the address space the counter would wrap into window 0,
-                // the one window that is flashed.
-                if (address > 0xffffffffu - (std::uint32_t) (count - 1))
-                    return reject (record, "data beyond the 4 GiB address space");
-
-                noteDataRange (address, count);
-
-                if (!image.setBytes (address, record.bytes.data() + 4, count))
-                {
-                    print ("Hex file needs more than 255 address windows");
-                    return false;
-                }
-
-                address += (std::uint32_t) count;
-                break;
-
-            case (std::uint8_t) RecordType::endOfFile:
+            case RecordType::endOfFile:
                 endOfFileSeen = true;
                 break;
 
-            case (std::uint8_t) RecordType::extendedLinearAddress:
-                address = ((std::uint32_t) record.bytes[4] << 24) | ((std::uint32_t) record.bytes[5] << 16) |
-                          (address & 0xffff);
+            case RecordType::extendedSegmentAddress:
+                base = record.addressField() << 4;
                 break;
 
-            default:
+            case RecordType::extendedLinearAddress:
+                base = record.addressField() << 16;
+                break;
+
+            case RecordType::startSegmentAddress:
+            case RecordType::startLinearAddress:
+                // Where the processor starts running: nothing to store.
                 break;
         }
 
         return true;
     }
+
+    /** Rejects visible text that stands between two records. */
+    bool rejectTextOutsideRecords (std::size_t line) { return reject (line, "text outside a record"); }
 
     bool finish()
     {
@@ -158,21 +291,84 @@ public:
 private:
     HexImage& image;
     const HexConsoleSink& print;
-    std::uint32_t address = 0;
+
+    // Set by the last extended segment (02) or extended linear (04) address record, whichever
+    // came last. Each data record starts at base + its own offset: nothing carries over from
+    // the record before it.
+    std::uint32_t base = 0;
     std::uint32_t lowest = 0xffffffffu;
     std::uint32_t highest = 0;
 
-    bool reject (const Record& record, const char* reason)
+    /** Why the record cannot be read as its writer meant it, or nullptr when it can. */
+    static const char* faultOf (const Record& record)
     {
-        print ("Invalid hex record at line " + std::to_string (record.line) + ": " + reason);
-        return false;
+        if (record.hasForeignCharacter)
+            return "character that is not a hex digit";
+
+        if (record.hasUnpairedDigit)
+            return "odd number of hex digits";
+
+        // Length, address, type and checksum at the least.
+        if (record.numBytes < 5)
+            return "record cut short";
+
+        const auto type = record.type();
+
+        if (type > (std::uint8_t) RecordType::startLinearAddress)
+            return "unknown record type";
+
+        const auto dataBytesPresent = record.numBytes - 5;
+
+        if (type == (std::uint8_t) RecordType::extendedSegmentAddress ||
+            type == (std::uint8_t) RecordType::extendedLinearAddress)
+        {
+            if (record.count() < 2 || dataBytesPresent < 2)
+                return "address record too short";
+
+            if (record.count() > 2)
+                return "address record too long";
+        }
+
+        if (record.numBytes != record.count() + 5)
+            return "byte count does not match";
+
+        if (record.sum != 0)
+            return "bad checksum";
+
+        return nullptr;
     }
 
-    // The lowest and highest address any data byte went to (a record never runs past the top).
-    void noteDataRange (std::uint32_t from, std::size_t count)
+    bool storeData (const Record& record)
     {
-        lowest = std::min (lowest, from);
-        highest = std::max (highest, from + (std::uint32_t) (count - 1));
+        const auto count = record.count();
+
+        if (count == 0)
+            return true;
+
+        // Past the top of the address space the bytes would wrap into window 0, the one window
+        // that is flashed.
+        const auto start = (std::uint64_t) base + record.offset();
+
+        if (start + count - 1 > 0xffffffffu)
+            return reject (record.line, "data beyond the 4 GiB address space");
+
+        const auto address = (std::uint32_t) start;
+        lowest = std::min (lowest, address);
+        highest = std::max (highest, address + (std::uint32_t) (count - 1));
+
+        if (!image.setBytes (address, record.bytes.data() + 4, count))
+        {
+            print ("Hex file needs more than 255 address windows");
+            return false;
+        }
+
+        return true;
+    }
+
+    bool reject (std::size_t line, const char* reason)
+    {
+        print ("Invalid hex record at line " + std::to_string (line) + ": " + reason);
+        return false;
     }
 };
 } // namespace
@@ -194,84 +390,26 @@ bool parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image,
         return false;
     }
 
-    const auto* p = text;
-    const auto* const end = text + size;
-    std::size_t line = 1;
-    bool previousWasCarriageReturn = false;
-
-    // Intel HEX records start at a colon: whatever stands before the first one is not a record.
-    for (; p < end && *p != ':'; ++p)
-    {
-        const auto c = charClasses[*p];
-
-        if (c == carriageReturn || (c == lineFeed && !previousWasCarriageReturn))
-            ++line;
-
-        previousWasCarriageReturn = c == carriageReturn;
-    }
-
+    TextCursor cursor (text, size);
     Reader reader (image, print);
     Record record;
 
-    while (p < end)
+    // Intel HEX records start at a colon: whatever stands before the first one is not a record.
+    cursor.skipToRecord (true);
+
+    while (!cursor.atEnd())
     {
-        // p is at a colon: a new piece begins.
-        record.numBytes = 0;
-        record.sum = 0;
-        record.line = line;
-        record.hasForeignCharacter = false;
-        previousWasCarriageReturn = false;
-        ++p;
-
-        int pendingNibble = -1;
-
-        while (p < end)
-        {
-            const auto c = charClasses[*p];
-
-            if (c < 16)
-            {
-                if (pendingNibble < 0 && p + 1 < end && charClasses[p[1]] < 16)
-                {
-                    record.add ((std::uint8_t) ((c << 4) | charClasses[p[1]]));
-                    p += 2;
-                    previousWasCarriageReturn = false;
-                    continue;
-                }
-
-                if (pendingNibble < 0)
-                {
-                    pendingNibble = c;
-                }
-                else
-                {
-                    record.add ((std::uint8_t) ((pendingNibble << 4) | c));
-                    pendingNibble = -1;
-                }
-            }
-            else if (c == colon)
-            {
-                break;
-            }
-            else if (c == carriageReturn || (c == lineFeed && !previousWasCarriageReturn))
-            {
-                ++line;
-            }
-            else if (*p > ' ' && *p != 0x7f)
-            {
-                // Skipping it would shift the digits after it into other bytes.
-                record.hasForeignCharacter = true;
-            }
-
-            previousWasCarriageReturn = c == carriageReturn;
-            ++p;
-        }
+        cursor.readRecord (record);
 
         if (!reader.handle (record))
             return false;
 
+        // The end-of-file record is the last thing read: tools put comments after it.
         if (reader.endOfFileSeen)
             break;
+
+        if (!cursor.skipToRecord (false))
+            return reader.rejectTextOutsideRecords (cursor.line());
     }
 
     return reader.finish();

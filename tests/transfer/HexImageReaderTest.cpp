@@ -1,3 +1,4 @@
+#include "HexAddressMap.h"
 #include "HexTestText.h"
 
 #include "transfer/HexChunks.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace zelvo
@@ -125,9 +127,10 @@ TEST (HexImageReader, ARecordRunningPastTheWindowContinuesInTheNextOne)
     EXPECT_EQ (image.byteAt (0x10007), 0x1f);
 }
 
-TEST (HexImageReader, OtherRecordTypesOnlySetTheLowAddress)
+TEST (HexImageReader, StartAddressRecordsChangeNothing)
 {
-    // Window 1 from the 04 record; the 02 record names a segment that would point elsewhere.
+    // Window 1 from the 04 record and again from the 02 record (segment 0x1000); the 03 and 05
+    // records after them, which would name window 0, only say where the processor starts.
     HexImage image;
     ASSERT_TRUE (parse (hextext::readFixture ("type-2-3-5.hex"), image).usable);
 
@@ -235,6 +238,192 @@ TEST (HexImageReader, AtMost255WindowsAreTaken)
             EXPECT_EQ (parsed.lines, std::vector<std::string>{"Hex file needs more than 255 address windows"});
         }
     }
+}
+
+struct PlacementCase
+{
+    const char* name;
+    std::string text;
+    std::vector<std::uint16_t> windows; // the windows the image holds, in the order first written
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> bytes;
+};
+
+TEST (HexImageReader, EachDataRecordStartsAtTheLastBasePlusItsOwnOffset)
+{
+    using namespace hextext;
+    const auto segment = [] (std::uint16_t s) { return record (0, 2, {(std::uint8_t) (s >> 8), (std::uint8_t) s}); };
+    const auto counting = [] (std::uint8_t from, int count)
+    {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < count; ++i)
+            bytes.push_back ((std::uint8_t) (from + i));
+        return bytes;
+    };
+
+    const PlacementCase cases[] = {
+        {"a segment record's base is the segment times 16",
+         segment (0x1239) + data (0x0006, counting (1, 16)) + endOfFile(),
+         {0x0001},
+         {{0x12396, 0x01}, {0x123a5, 0x10}}},
+        {"a table that ends at 0xFFFF does not move the code written after it",
+         data (0xfff0, counting (0x10, 16)) + data (0x0000, {0x02, 0x00, 0x06}) + endOfFile(),
+         {0x0000},
+         {{0xfff0, 0x10}, {0xffff, 0x1f}, {0x0000, 0x02}, {0x0002, 0x06}}},
+        {"a record that ends at the top of the address space does not wrap the next into window 0",
+         window (0xffff) + data (0xfff0, counting (0x30, 16)) + data (0x0010, {0xaa}) + endOfFile(),
+         {0xffff},
+         {{0xffffffff, 0x3f}, {0xffff0010, 0xaa}}},
+        {"a segment record's data runs on into the next window",
+         segment (0xf000) + data (0xfff8, counting (0x40, 16)) + data (0x0000, {0x55}) + endOfFile(),
+         {0x000f, 0x0010},
+         {{0xffff8, 0x40}, {0x100007, 0x4f}, {0xf0000, 0x55}}},
+        {"a linear record after a segment record replaces its base",
+         segment (0x1000) + window (0x0002) + data (0x0010, {0x66}) + endOfFile(),
+         {0x0002},
+         {{0x20010, 0x66}}},
+        {"a segment record after a linear record replaces its base",
+         window (0x0003) + segment (0x0000) + data (0x0010, {0x77, 0x78}) + endOfFile(),
+         {0x0000},
+         {{0x0010, 0x77}, {0x0011, 0x78}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        HexImage image;
+        const auto parsed = parse (c.text, image);
+        ASSERT_TRUE (parsed.usable) << c.name;
+
+        std::vector<std::uint16_t> windows;
+        for (int i = 0; i < image.getCount(); ++i)
+            windows.push_back (image.getSegment (i).upper);
+
+        EXPECT_EQ (windows, c.windows) << c.name;
+
+        for (const auto& [address, byte] : c.bytes)
+            EXPECT_EQ (image.byteAt (address), byte) << c.name << " at " << std::hex << address;
+    }
+}
+
+TEST (HexImageReader, ARecordThatCannotBeReadAsWrittenRefusesTheTextAtItsLine)
+{
+    struct Case
+    {
+        std::string damagedLine;
+        std::string reason;
+    };
+
+    const Case cases[] = {
+        {":100010", "record cut short"},
+        {":", "record cut short"},
+        {":00000001", "record cut short"},
+        {":0300300002337A1E0", "odd number of hex digits"}, // one digit after the checksum
+        {":0300300002337A1", "odd number of hex digits"},
+        {":0300300002337A", "byte count does not match"}, // its last data byte and checksum missing
+        {":0100000606F3", "unknown record type"},
+        {":00000006FA", "unknown record type"},
+        {":020000021", "odd number of hex digits"},
+        {":00000002FE", "address record too short"},
+        {":03000004003000C9", "address record too long"},
+        {"0300300002337A1E", "text outside a record"}, // a record without its ':'
+        {"; a comment", "text outside a record"},
+    };
+
+    for (const auto* lineEnd : {"\r\n", "\n"})
+    {
+        for (const auto& c : cases)
+        {
+            // Two good lines, the damaged one, then a good record and the end.
+            auto text = hextext::fill (0, 32, 0x55) + c.damagedLine + "\r\n" + hextext::fill (0x40, 16, 0x66) +
+                        hextext::endOfFile();
+
+            if (std::string (lineEnd) == "\n")
+                text.erase (std::remove (text.begin(), text.end(), '\r'), text.end());
+
+            HexImage image;
+            const auto parsed = parse (text, image);
+            const auto description = c.damagedLine + (std::string (lineEnd) == "\n" ? " (LF)" : " (CR LF)");
+
+            EXPECT_FALSE (parsed.usable) << description;
+            EXPECT_EQ (parsed.lines, std::vector<std::string>{"Invalid hex record at line 3: " + c.reason})
+                << description;
+        }
+    }
+}
+
+TEST (HexImageReader, ReadingStopsAtTheEndOfTheEndOfFileRecord)
+{
+    const auto good = hextext::fill (0x10, 16, 0x21);
+
+    for (const std::string after : {"\r\n;PIC18F4550\r\n;CRC=6D2A  CREATED=\"13-Dec-24 20:47\"\r\n", ";PIC18F4550",
+                                    "0\r\n", " garbage\r\n:1\r\n", "\x1a"})
+    {
+        HexImage image;
+        const auto parsed = parse (good + ":00000001FF" + after, image);
+
+        EXPECT_TRUE (parsed.usable) << after;
+        EXPECT_TRUE (parsed.lines.empty()) << after;
+        EXPECT_EQ (image.byteAt (0x1f), 0x21) << after;
+    }
+}
+
+struct ToolchainFixture
+{
+    const char* file;
+    std::vector<std::uint16_t> windows;
+};
+
+void PrintTo (const ToolchainFixture& f, std::ostream* os)
+{
+    *os << f.file;
+}
+
+class ToolchainFixtureTest : public testing::TestWithParam<ToolchainFixture>
+{
+};
+
+// Texts written by real toolchains (tests/transfer/fixtures/toolchains/README.md), each beside
+// the bytes python3-intelhex read from it.
+TEST_P (ToolchainFixtureTest, GivesTheBytesAnotherReaderGives)
+{
+    const auto path = std::string ("toolchains/") + GetParam().file;
+    HexImage image;
+    const auto parsed = parse (hextext::readFixture (path), image);
+
+    ASSERT_TRUE (parsed.usable);
+    EXPECT_TRUE (parsed.lines.empty());
+
+    std::vector<std::uint16_t> windows;
+    for (int i = 0; i < image.getCount(); ++i)
+        windows.push_back (image.getSegment (i).upper);
+
+    EXPECT_EQ (windows, GetParam().windows);
+    EXPECT_EQ (differenceBetween (image, parseAddressMap (hextext::readFixture (path + ".map"))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Toolchains, ToolchainFixtureTest,
+                          testing::Values (ToolchainFixture{"gpasm-pic18f4550.hex", {0x0000, 0x0020, 0x0030, 0x00f0}},
+                                           ToolchainFixture{"gpasm-pic16f877a.hex", {0x0000}},
+                                           ToolchainFixture{"sdcc-mcs51-table.ihx", {0x0000}},
+                                           ToolchainFixture{"ccs-style-pic18f4550.hex",
+                                                            {0x0000, 0x0020, 0x0030, 0x00f0}}),
+                          [] (const auto& testInfo)
+                          {
+                              std::string name;
+                              for (const char* c = testInfo.param.file; *c != '\0'; ++c)
+                                  name += std::isalnum ((unsigned char) *c) ? *c : '_';
+                              return name;
+                          });
+
+TEST (HexImageReader, SdccCodeWrittenAfterItsTableAtTheTopLandsInWindowZero)
+{
+    HexImage image;
+    ASSERT_TRUE (parse (hextext::readFixture ("toolchains/sdcc-mcs51-table.ihx"), image).usable);
+
+    ASSERT_EQ (image.getCount(), 1);
+    EXPECT_EQ (windowZeroRange (image), std::make_pair (0x0000, 0xffff));
+    EXPECT_EQ (image.byteAt (0x0000), 0x02); // the reset vector's LJMP
+    EXPECT_EQ (image.byteAt (0xfff0), 0x10);
+    EXPECT_EQ (image.byteAt (0xffff), 0x1f);
 }
 
 TEST (HexImageReader, AWholeWindowKeepsItsFullRangeWhicheverOrderItIsWritten)

@@ -85,6 +85,10 @@ TEST (HexUploadJob, ARejectedTextMakesNoDeviceCall)
 {
     const RejectedCase cases[] = {
         {"damaged", hextext::readFixture ("bad-checksum.hex"), {"Invalid hex record at line 3: bad checksum"}},
+        // Good records around it would otherwise be sent with a hole of erased bytes.
+        {"cut short",
+         hextext::fill (0, 32, 0x55) + ":100020\r\n" + hextext::fill (0x30, 16, 0x66) + hextext::endOfFile(),
+         {"Invalid hex record at line 3: record cut short"}},
         {"no window 0", hextext::readFixture ("only-other-window.hex"), {"No data for the processor in hex file"}},
         {"empty", "", {"No data in hex file"}},
         {"beyond 4 GiB",
