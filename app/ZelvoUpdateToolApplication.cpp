@@ -93,6 +93,9 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
             writeToLog (line);
     };
 
+    if (logger->getOpeningFailure().isNotEmpty())
+        panelOnScreen->printToConsole (logger->getOpeningFailure());
+
     if (settingsLine.isNotEmpty())
         panelOnScreen->printToConsole (settingsLine);
 

@@ -285,6 +285,11 @@ int runCommandLine (const juce::StringArray& arguments)
     writeToLog ("zelvo-update " + arguments.joinIntoString (" "));
 
     auto lineStream = options.json ? stderr : stdout;
+
+    // The logger has named it on standard error already; the console says it once more
+    // among the run's lines, unless the console is standard error itself.
+    if (logger.getOpeningFailure().isNotEmpty() && lineStream != stderr)
+        TerminalConsole (lineStream).printToConsole (logger.getOpeningFailure());
     auto loaded = SharedDeviceLibrary::load (SharedDeviceLibrary::fileNextToExecutable());
 
     if (loaded.library == nullptr)
