@@ -117,8 +117,12 @@ TEST (ReportPost, ARedirectIsFollowedWhereverItsLocationStandsAndHoweverItIsWrit
         EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000), "success") << where;
 
         const auto requests = server.getRequests();
-        ASSERT_EQ (requests.size(), 2u) << where;
-        EXPECT_EQ (requests[1].method + " " + requests[1].target, juce::String (c.method) + " /kept.php") << where;
+        EXPECT_EQ (requests.size(), 2u) << where;
+
+        if (requests.size() == 2)
+        {
+            EXPECT_EQ (requests[1].method + " " + requests[1].target, juce::String (c.method) + " /kept.php") << where;
+        }
     }
 }
 
