@@ -343,6 +343,13 @@ TEST_F (CommandLineFixture, ReportFieldsForgeNoLineAndSendNoEscapeCodeToTheTermi
         EXPECT_TRUE (text.contains ("Name: \t\tAnn Country: FAKE")) << text;
         EXPECT_TRUE (text.contains ("\t\t-------------------- Report Summary --------------------")) << text;
     }
+
+    // The log names the command with its arguments on one line, without their control characters.
+    const auto log = logFile().loadFileAsString();
+    EXPECT_FALSE (log.containsAnyOf ("\x1b\x07")) << log;
+    EXPECT_TRUE (log.contains ("zelvo-update report --save-only --name Ann Country: FAKE --country UK ]0;owned  [2J "
+                               "--comment fine -------------------- Report Summary -------------------- Device 7\r\n"))
+        << log;
 }
 
 TEST_F (CommandLineFixture, AnUnwritableLogIsNamedOnceOnEachStreamAndTheRunGoesOn)
