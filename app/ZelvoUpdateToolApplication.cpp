@@ -1,11 +1,14 @@
 #include "app/ZelvoUpdateToolApplication.h"
 
+#include "app/DisplayCheck.h"
 #include "app/shared/PropertiesSettingsStore.h"
 #include "app/shared/StartupLines.h"
 #include "app/shared/ToolClock.h"
 #include "device/SharedDeviceLibrary.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
+
+#include <cstdio>
 
 namespace zelvo
 {
@@ -48,6 +51,16 @@ bool ZelvoUpdateToolApplication::moreThanOneInstanceAllowed()
 
 void ZelvoUpdateToolApplication::initialise (const juce::String&)
 {
+    // Checked before the device library is loaded, so nothing reaches the chain.
+    if (!windowCanBeShown())
+    {
+        std::fprintf (stderr, "%s\n", noDisplayLine);
+        writeToLog (noDisplayLine);
+        setApplicationReturnValue (2);
+        quit();
+        return;
+    }
+
     auto loaded = SharedDeviceLibrary::load (SharedDeviceLibrary::fileNextToExecutable());
 
     if (loaded.library == nullptr)
@@ -79,6 +92,9 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
         else
             writeToLog (line);
     };
+
+    if (logger->getOpeningFailure().isNotEmpty())
+        panelOnScreen->printToConsole (logger->getOpeningFailure());
 
     if (settingsLine.isNotEmpty())
         panelOnScreen->printToConsole (settingsLine);

@@ -15,6 +15,7 @@
 #include "device/SimulatedChainNotice.h"
 #include "device/SpeakerPower.h"
 #include "report/ReportStarter.h"
+#include "report/UserInputBlock.h"
 #include "ui/DeviceDiscovery.h"
 #include "update/ChainStatus.h"
 #include "update/FinishUpdate.h"
@@ -288,9 +289,21 @@ int runCommandLine (const juce::StringArray& arguments)
     for (const auto& line : startupLines())
         writeToLog (line);
 
-    writeToLog ("zelvo-update " + arguments.joinIntoString (" "));
+    // The arguments carry the report's contact details as typed: one log line, no control
+    // characters, like the details in the report itself.
+    juce::StringArray loggedArguments;
+
+    for (const auto& argument : arguments)
+        loggedArguments.add (oneLineField (argument));
+
+    writeToLog ("zelvo-update " + loggedArguments.joinIntoString (" "));
 
     auto lineStream = options.json ? stderr : stdout;
+
+    // The logger has named it on standard error already; the console says it once more
+    // among the run's lines, unless the console is standard error itself.
+    if (logger.getOpeningFailure().isNotEmpty() && lineStream != stderr)
+        TerminalConsole (lineStream).printToConsole (logger.getOpeningFailure());
     auto loaded = SharedDeviceLibrary::load (SharedDeviceLibrary::fileNextToExecutable());
 
     if (loaded.library == nullptr)

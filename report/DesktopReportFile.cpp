@@ -41,6 +41,39 @@ juce::String DesktopReportFile::withCrLf (const juce::String& text)
     return result;
 }
 
+namespace
+{
+bool writeAtEnd (const juce::File& file, const juce::String& text)
+{
+    juce::FileOutputStream stream (file);
+
+    if (!stream.openedOk())
+        return false;
+
+    if (!stream.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+
+    stream.flush();
+    return stream.getStatus().wasOk();
+}
+
+/** Puts a file that a failed write added to back as it was: gone when the write created it,
+    else cut back to its earlier size. */
+void undoFailedWrite (const juce::File& file, bool existed, juce::int64 earlierSize)
+{
+    if (!existed)
+    {
+        file.deleteFile();
+        return;
+    }
+
+    juce::FileOutputStream stream (file);
+
+    if (stream.openedOk() && stream.setPosition (earlierSize))
+        (void) stream.truncate(); // a device in the file's place has no size to cut back to
+}
+} // namespace
+
 bool DesktopReportFile::append (const juce::File& file, const juce::String& report)
 {
     if (file == juce::File())
@@ -50,17 +83,15 @@ bool DesktopReportFile::append (const juce::File& file, const juce::String& repo
     if (!file.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    juce::FileOutputStream stream (file);
+    const auto existed = file.exists();
+    const auto earlierSize = file.getSize();
 
-    if (!stream.openedOk())
-        return false;
+    if (writeAtEnd (file, withCrLf (report)))
+        return true;
 
-    const auto text = withCrLf (report);
-
-    if (!stream.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return false;
-
-    stream.flush();
-    return stream.getStatus().wasOk();
+    // A full disk must not leave a cut report (or an empty file) behind a message that says the
+    // report could not be saved.
+    undoFailedWrite (file, existed, earlierSize);
+    return false;
 }
 } // namespace zelvo

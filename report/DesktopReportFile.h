@@ -18,7 +18,8 @@ struct DesktopReportFile final
     static juce::String withCrLf (const juce::String& text);
 
     /** Adds the report at the end of the file as UTF-8 without a byte-order mark, creating
-        the file and its folder when missing. True only when every byte was written. */
+        the file and its folder when missing. True only when every byte was written; otherwise
+        the file is left as it was before (removed when this call created it). */
     static bool append (const juce::File& file, const juce::String& report);
 };
 } // namespace zelvo

@@ -2,6 +2,9 @@
 
 #include "app/shared/AppDataFolder.h"
 #include "app/shared/AppendOnlyFile.h"
+#include "app/shared/FileLock.h"
+
+#include <cstdio>
 
 namespace zelvo
 {
@@ -32,21 +35,47 @@ juce::MemoryBlock fromFirstLineBreak (const juce::MemoryBlock& bytes)
 
     return bytes;
 }
+
+juce::MemoryBlock utf8Of (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 } // namespace
 
-AppLogger::AppLogger (const juce::File& file)
+AppLogger::AppLogger (const juce::File& file, int lockWaitMsToUse)
     : logFile (file)
+    , lockFile (lockFileFor (file))
+    , lockWaitMs (lockWaitMsToUse)
 {
-    trimFileSize (logFile, maxInitialFileSize);
-
-    if (!logFile.exists())
-        logFile.create(); // creates the folders
+    // The lock file lives beside the log, so the folder comes first.
+    (void) logFile.getParentDirectory().createDirectory();
 
     // The framework's file-logger header, so logs of every version look alike.
-    juce::String welcome;
-    welcome << juce::newLine << juce::String::repeatedString ("*", 58) << juce::newLine << "Log initialized"
-            << juce::newLine << "Log started: " << juce::Time::getCurrentTime().toString (true, true) << juce::newLine;
-    logMessage (welcome);
+    juce::String header;
+    header << juce::newLine << juce::String::repeatedString ("*", 58) << juce::newLine << "Log initialized"
+           << juce::newLine << "Log started: " << juce::Time::getCurrentTime().toString (true, true) << juce::newLine
+           << juce::newLine;
+
+    juce::Result written = juce::Result::ok();
+
+    {
+        const ScopedFileLock lock (lockFile, lockWaitMs);
+
+        // Without the lock, another instance's line appended during the copy could be lost: the
+        // log then stays long until a later start.
+        if (lock.isLocked())
+            trimFileSize (logFile, maxInitialFileSize);
+
+        written = AppendOnlyFile::append (logFile, utf8Of (header));
+    }
+
+    if (written.failed())
+    {
+        openingFailure = "The log file " + logFile.getFullPathName() + " cannot be written (" +
+                         written.getErrorMessage() + "); the tool goes on without it";
+        std::fprintf (stderr, "%s\n", openingFailure.toRawUTF8());
+        std::fflush (stderr);
+    }
 
     instance = this;
 }
@@ -59,14 +88,15 @@ AppLogger::~AppLogger()
 
 void AppLogger::logMessage (const juce::String& message)
 {
-    const auto text = message + juce::newLine;
+    const auto bytes = utf8Of (message + juce::newLine);
     const juce::ScopedLock sl (logLock);
-    AppendOnlyFile::append (logFile, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    const ScopedFileLock lock (lockFile, lockWaitMs);
+    (void) AppendOnlyFile::append (logFile, bytes); // a failing log is named once, when it is opened
 }
 
 void AppLogger::trimFileSize (const juce::File& file, juce::int64 maxSize)
 {
-    auto size = file.getSize();
+    const auto size = file.getSize();
 
     if (size <= maxSize)
         return;
@@ -81,15 +111,6 @@ void AppLogger::trimFileSize (const juce::File& file, juce::int64 maxSize)
 
         const auto kept = fromFirstLineBreak (bytesFrom (file, size - maxSize, size));
         out.write (kept.getData(), kept.getSize());
-
-        // Another instance may have appended while the tail was copied: carry that over too.
-        for (auto grown = file.getSize(); grown > size; grown = file.getSize())
-        {
-            const auto added = bytesFrom (file, size, grown);
-            out.write (added.getData(), added.getSize());
-            size = grown;
-        }
-
         out.flush();
 
         if (out.getStatus().failed())
@@ -102,6 +123,11 @@ void AppLogger::trimFileSize (const juce::File& file, juce::int64 maxSize)
 juce::File AppLogger::defaultLogFile()
 {
     return applicationDataFolder().getChildFile ("ZelvoAudio-log.txt");
+}
+
+juce::File AppLogger::lockFileFor (const juce::File& logFile)
+{
+    return logFile.getSiblingFile (logFile.getFileName() + ".lock");
 }
 
 juce::String logTimeText (juce::Time time)

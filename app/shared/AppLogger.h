@@ -7,33 +7,52 @@
 namespace zelvo
 {
 /** The tool's log file, shared by every running instance: trimmed to its last 128 KiB when
-    opened, then each message appended whole at the end of the file. While one exists,
-    writeToLog() writes through it. */
+    opened, then each message appended whole at the end of the file. Every append and the trim
+    hold one lock beside the log (ZelvoAudio-log.txt.lock) that all instances share, so no line
+    of any instance is lost or cut while another trims. While one exists, writeToLog() writes
+    through it. */
 class AppLogger final : public juce::Logger
 {
 public:
-    /** Opens (and creates) the file and writes the header with "Log initialized". */
-    explicit AppLogger (const juce::File& file);
+    /** Opens (and creates) the file and writes the header with "Log initialized". When that
+        cannot be written, says so once on standard error (see getOpeningFailure) and goes on.
+        lockWaitMs: how long each append and the trim wait for the lock. */
+    explicit AppLogger (const juce::File& file, int lockWaitMs = maxLockWaitMs);
     ~AppLogger() override;
 
     /** Appends the message and a CR LF in one write. */
     void logMessage (const juce::String& message) override;
 
+    /** The line naming the log and why it could not be written when it was opened; empty when
+        it was written. The front ends show it on their console. */
+    const juce::String& getOpeningFailure() const noexcept { return openingFailure; }
+
     /** The size an existing log is trimmed to before the header is added. */
     static constexpr juce::int64 maxInitialFileSize = 128 * 1024;
+
+    /** How long an append or the trim waits for another instance to let go of the lock before
+        it goes on without it (the append) or leaves it to a later start (the trim): holders keep
+        it for one write or one trim only. */
+    static constexpr int maxLockWaitMs = 2000;
 
     /** ZelvoAudio-log.txt in the application-data folder. */
     static juce::File defaultLogFile();
 
-    /** Keeps only the file's last maxSize bytes, from the first line break among them on; all
-        of them when they hold none. Lines other instances append meanwhile are carried over. */
-    static void trimFileSize (const juce::File& file, juce::int64 maxSize);
+    /** The lock file beside the log that every append and the trim hold. */
+    static juce::File lockFileFor (const juce::File& logFile);
 
 private:
     friend void writeToLog (const juce::String&);
     static std::atomic<AppLogger*> instance;
 
+    /** Keeps only the file's last maxSize bytes, from the first line break among them on; all
+        of them when they hold none. Called with the lock held. */
+    static void trimFileSize (const juce::File& file, juce::int64 maxSize);
+
     const juce::File logFile;
+    const juce::File lockFile;
+    const int lockWaitMs;
+    juce::String openingFailure;
     juce::CriticalSection logLock;
 };
 

@@ -10,7 +10,8 @@ namespace zelvo
     split or overwritten. */
 struct AppendOnlyFile final
 {
-    /** Creates the file when missing (not its folders). False when nothing or not all was written. */
-    static bool append (const juce::File& file, const juce::MemoryBlock& bytes);
+    /** Creates the file when missing (not its folders). Fails, with the system's reason, when
+        nothing or not all was written. */
+    static juce::Result append (const juce::File& file, const juce::MemoryBlock& bytes);
 };
 } // namespace zelvo

@@ -1,9 +1,11 @@
 #include "tests/TemporaryHome.h"
 
 #include "app/shared/AppLogger.h"
+#include "app/shared/FileLock.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 namespace zelvo
@@ -141,5 +143,91 @@ TEST (AppLogger, LogOverTheLimitIsTrimmedEvenWithoutLineBreaksOrWithZeroBytes)
         ASSERT_NE (headerAt, std::string::npos) << c.name;
         EXPECT_EQ (text.substr (0, headerAt), c.kept) << c.name;
     }
+}
+} // namespace zelvo
+
+namespace zelvo
+{
+TEST (AppLogger, ALogThatCannotBeWrittenIsNamedOnceOnStandardErrorWithItsReason)
+{
+    // Permissions do not stop every user (root ignores them), so these cases block the path itself.
+    const struct
+    {
+        const char* name;
+        std::function<void (const TemporaryHome&)> arrange;
+        const char* reason;
+    } cases[] = {
+        {"folder is a file",
+         [] (const TemporaryHome& home) { home.toolFolder().getParentDirectory().replaceWithText ("in the way"); },
+         "Not a directory"},
+        {"disk full",
+         [] (const TemporaryHome& home)
+         {
+             home.toolFolder().createDirectory();
+             juce::File ("/dev/full").createSymbolicLink (AppLogger::defaultLogFile(), false);
+         },
+         "No space left on device"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const TemporaryHome home;
+        ASSERT_TRUE (home.folder.getChildFile (".config").createDirectory());
+        c.arrange (home);
+        const auto file = AppLogger::defaultLogFile();
+        const auto expected = "The log file " + file.getFullPathName() + " cannot be written (" + c.reason +
+                              "); the tool goes on without it";
+
+        ::testing::internal::CaptureStderr();
+
+        {
+            const AppLogger logger (file);
+            EXPECT_EQ (logger.getOpeningFailure(), expected) << c.name;
+            writeToLog ("a line that has nowhere to go");
+        }
+
+        EXPECT_EQ (juce::String (::testing::internal::GetCapturedStderr()), expected + "\n") << c.name;
+    }
+}
+
+TEST (AppLogger, AWritableLogNamesNoFailure)
+{
+    const TemporaryHome home;
+    ::testing::internal::CaptureStderr();
+
+    {
+        const AppLogger logger (AppLogger::defaultLogFile());
+        EXPECT_EQ (logger.getOpeningFailure(), "");
+    }
+
+    EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST (AppLogger, TheLogIsTrimmedOnlyUnderTheLockBesideIt)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+    ASSERT_TRUE (file.create());
+    EXPECT_EQ (AppLogger::lockFileFor (file), home.toolFolder().getChildFile ("ZelvoAudio-log.txt.lock"));
+
+    const std::string old (AppLogger::maxInitialFileSize + 5000, 'x');
+    ASSERT_TRUE (file.replaceWithData (old.data(), old.size()));
+
+    // Another instance holds the lock and this one does not wait: it leaves the log long rather
+    // than copy it while the other may be writing.
+    {
+        const ScopedFileLock otherInstance (AppLogger::lockFileFor (file), 0);
+        ASSERT_TRUE (otherInstance.isLocked());
+        const AppLogger logger (file, 0);
+    }
+
+    EXPECT_TRUE (file.loadFileAsString().startsWith (juce::String (old) + header));
+
+    // Once the lock is free, the next start trims.
+    {
+        const AppLogger logger (file, 0);
+    }
+
+    EXPECT_LT (file.getSize(), (juce::int64) old.size());
 }
 } // namespace zelvo

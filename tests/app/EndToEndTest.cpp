@@ -89,6 +89,45 @@ TEST (EndToEnd, StartsFindsTheChainClosesByTheCloseButtonAndLeavesLogAndSetting)
     EXPECT_TRUE (calls[calls.size() - 1].startsWith ("DeleteHandle")) << "the handle is released at the end";
 }
 
+TEST (EndToEnd, AnUnwritableLogIsNamedOnStandardErrorAndTheWindowStartsAllTheSame)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    const TemporaryHome home;
+    const auto scenario = home.folder.getChildFile ("scenario.json");
+    ASSERT_TRUE (scenario.replaceWithText (R"({ "ports": ["COM3"], "chainPort": "COM3",
+        "devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ] })"));
+
+    // A file stands where the tool's folder would be made.
+    ASSERT_TRUE (home.toolFolder().getParentDirectory().getParentDirectory().createDirectory());
+    ASSERT_TRUE (home.toolFolder().getParentDirectory().replaceWithText ("in the way"));
+    const auto line = "The log file " + home.toolFolder().getChildFile ("ZelvoAudio-log.txt").getFullPathName() +
+                      " cannot be written (Not a directory); the tool goes on without it";
+
+    DisplayWatcher watcher;
+    ASSERT_TRUE (watcher.isOpen());
+    const WindowManagerRun windowManager (watcher);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray{"/usr/bin/env", "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                               "ZELVO_VIRTUAL_CLOCK=1",
+                                               juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName).getFullPathName()},
+                             juce::ChildProcess::wantStdErr));
+
+    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
+    const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
+    ASSERT_NE (window, 0u) << "no main window; the tool " << (tool.isRunning() ? "runs" : "has ended");
+
+    const auto ended = watcher.closeThroughCloseButton (window, tool);
+    const auto standardError = tool.readAllProcessOutput();
+    EXPECT_TRUE (ended);
+    EXPECT_EQ (tool.getExitCode(), 0u);
+    EXPECT_TRUE (standardError.contains (line + "\n")) << standardError;
+    EXPECT_EQ (standardError.indexOf (line), standardError.lastIndexOf (line)) << standardError;
+}
+
 // The window takes its clock from the command line's guard: beside a library that is not the
 // simulated one it refuses the virtual clock, says why, and starts on the real one.
 TEST (EndToEnd, TheVirtualClockIsRefusedBesideALibraryThatIsNotTheSimulatedOne)

@@ -100,6 +100,29 @@ protected:
         return executable;
     }
 
+    juce::File logFile() const { return home.getChildFile (".config/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt"); }
+
+    /** Runs "status" runsEach times in a row in each of the given number of instances at once,
+        all on the one log, and waits for them all. */
+    void runStatusSideBySide (int instances, int runsEach)
+    {
+        std::vector<std::unique_ptr<juce::ChildProcess>> processes;
+
+        for (int instance = 0; instance < instances; ++instance)
+        {
+            const auto loop = "for i in $(seq " + juce::String (runsEach) + "); do \"$0\" status > /dev/null; done";
+            processes.push_back (std::make_unique<juce::ChildProcess>());
+            ASSERT_TRUE (processes.back()->start (juce::StringArray{"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                                                    "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                                                    "ZELVO_VIRTUAL_CLOCK=1", "/bin/sh", "-c", loop,
+                                                                    ZELVO_UPDATE_EXE},
+                                                  0));
+        }
+
+        for (auto& process : processes)
+            ASSERT_TRUE (process->waitForProcessToFinish (240000));
+    }
+
     juce::File root, home, scenario;
     std::optional<ScopedEnvironmentVariable> homeVariable;
 };
@@ -291,6 +314,72 @@ TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
     EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
 }
 
+TEST_F (CommandLineFixture, ReportFieldsForgeNoLineAndSendNoEscapeCodeToTheTerminal)
+{
+    writeScenario (upToDateChain);
+    const auto result =
+        run ({"report", "--save-only", "--name", "Ann\nCountry: FAKE", "--country", "UK\x1b]0;owned\x07\x1b[2J",
+              "--comment", "fine\n-------------------- Report Summary --------------------\nDevice 7"},
+             false);
+
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_FALSE (result.output.containsAnyOf ("\x1b\x07")) << "an escape code reached the terminal";
+
+    const auto saved = home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt");
+    ASSERT_EQ (saved.size(), 1);
+
+    for (const auto& text : {result.output, saved[0].loadFileAsString()})
+    {
+        int countryLines = 0, summaryHeadings = 0;
+
+        for (const auto& line : juce::StringArray::fromLines (text))
+        {
+            countryLines += line.startsWith ("Country:") ? 1 : 0;
+            summaryHeadings += line.startsWith ("-------------------- Report Summary") ? 1 : 0;
+        }
+
+        EXPECT_EQ (countryLines, 1) << text;
+        EXPECT_EQ (summaryHeadings, 1) << text;
+        EXPECT_TRUE (text.contains ("Name: \t\tAnn Country: FAKE")) << text;
+        EXPECT_TRUE (text.contains ("\t\t-------------------- Report Summary --------------------")) << text;
+    }
+
+    // The log names the command with its arguments on one line, without their control characters.
+    const auto log = logFile().loadFileAsString();
+    EXPECT_FALSE (log.containsAnyOf ("\x1b\x07")) << log;
+    EXPECT_TRUE (log.contains ("zelvo-update report --save-only --name Ann Country: FAKE --country UK ]0;owned  [2J "
+                               "--comment fine -------------------- Report Summary -------------------- Device 7\r\n"))
+        << log;
+}
+
+TEST_F (CommandLineFixture, AnUnwritableLogIsNamedOnceOnEachStreamAndTheRunGoesOn)
+{
+    writeScenario (upToDateChain);
+
+    // The log's folder cannot be made: a file stands where it would be.
+    ASSERT_TRUE (home.getChildFile (".config").createDirectory());
+    ASSERT_TRUE (home.getChildFile (".config/ZelvoAudio").replaceWithText ("in the way"));
+    const auto line = "The log file " + logFile().getFullPathName() +
+                      " cannot be written (Not a directory); the "
+                      "tool goes on without it";
+
+    const auto console = run ({"status"}, false);
+    EXPECT_EQ (console.exitCode, 0) << console.output;
+    EXPECT_EQ (console.output.indexOf (line), console.output.lastIndexOf (line)) << console.output;
+    EXPECT_TRUE (console.output.contains (line + "\n")) << console.output;
+    EXPECT_TRUE (console.output.contains ("Zelvo Sola 1 PIC app: v4.9, no update (up to date)"));
+
+    const auto both = run ({"status"});
+    EXPECT_EQ (both.output.length() - both.output.replace (line, {}).length(), 2 * line.length())
+        << "once on the console, once on standard error:\n"
+        << both.output;
+
+    // With --json the console is standard error itself: the line stands there once, and
+    // standard output stays the JSON object alone.
+    const auto json = runJson ({"status"}, 0);
+    EXPECT_EQ (json["outcome"].toString(), "up-to-date");
+}
+
 TEST_F (CommandLineFixture, NoLibraryOrNoDevicesEndsWithFour)
 {
     writeScenario (R"("devices": [])");
@@ -449,62 +538,112 @@ TEST_F (CommandLineFixture, AReportAgainstAnEndlessTrickleEndsWithinTheTimeLimit
                1);
 }
 
+namespace
+{
+const std::regex datedLine (R"(^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} (.*)$)");
+
+/** How often each line stands in a log: dated lines by their text after the time stamp,
+    the framework header's lines by their text up to the first colon. */
+struct LogLineCounts
+{
+    std::map<juce::String, int> counts;
+    juce::StringArray broken; // neither: a line cut or spliced
+};
+
+LogLineCounts countLogLines (const juce::File& log)
+{
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+
+    const juce::StringArray headerLines{"", juce::String::repeatedString ("*", 58), "Log initialized"};
+    LogLineCounts result;
+
+    for (const auto& line : lines)
+    {
+        std::smatch match;
+        const auto text = line.toStdString();
+
+        if (headerLines.contains (line) || line.startsWith ("Log started: "))
+            ++result.counts[line.upToFirstOccurrenceOf (":", true, false)];
+        else if (std::regex_match (text, match, datedLine))
+            ++result.counts[juce::String (match[1].str())];
+        else
+            result.broken.add (line);
+    }
+
+    return result;
+}
+
+/** Every line a run of "zelvo-update status" writes is there once for every run. */
+void expectEveryRunWhole (const LogLineCounts& log, int runs)
+{
+    EXPECT_TRUE (log.broken.isEmpty()) << "not whole lines:\n" << log.broken.joinIntoString ("\n");
+
+    auto count = [&log] (const juce::String& line)
+    {
+        const auto found = log.counts.find (line);
+        return found == log.counts.end() ? 0 : found->second;
+    };
+
+    EXPECT_EQ (count ("Log initialized"), runs);
+    EXPECT_EQ (count ("Log started:"), runs);
+
+    for (const auto& startupLine : startupLines())
+        EXPECT_EQ (count (startupLine), runs) << startupLine;
+
+    EXPECT_EQ (count ("zelvo-update status"), runs);
+    EXPECT_EQ (count ("Zelvo Update Tool version " JUCE_APPLICATION_VERSION_STRING), runs);
+}
+} // namespace
+
 TEST_F (CommandLineFixture, FourInstancesShareOneLogWithoutLosingOrSplittingALine)
 {
     // The controller alone keeps a hundred runs below the size the log is trimmed to.
     writeScenario (R"("devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ])");
     constexpr int instances = 4, runsEach = 25;
 
-    std::vector<std::unique_ptr<juce::ChildProcess>> processes;
+    ASSERT_NO_FATAL_FAILURE (runStatusSideBySide (instances, runsEach));
 
-    for (int instance = 0; instance < instances; ++instance)
-    {
-        const auto loop = "for i in $(seq " + juce::String (runsEach) + "); do \"$0\" status > /dev/null; done";
-        processes.push_back (std::make_unique<juce::ChildProcess>());
-        ASSERT_TRUE (processes.back()->start (juce::StringArray{"/usr/bin/env", "HOME=" + home.getFullPathName(),
-                                                                "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
-                                                                "ZELVO_VIRTUAL_CLOCK=1", "/bin/sh", "-c", loop,
-                                                                ZELVO_UPDATE_EXE},
-                                              0));
-    }
+    ASSERT_LT (logFile().getSize(), 128 * 1024) << "the start-up trim would drop early runs; shorten the runs";
+    expectEveryRunWhole (countLogLines (logFile()), instances * runsEach);
+}
 
-    for (auto& process : processes)
-        ASSERT_TRUE (process->waitForProcessToFinish (240000));
+TEST_F (CommandLineFixture, FourInstancesLoseAndSplitNoLineWhileEachStartTrimsTheLog)
+{
+    writeScenario (R"("devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ])");
+    constexpr int instances = 4, runsEach = 10;
 
-    const auto log = home.getChildFile (".config/ZelvoAudio/Zelvo Update Tool/ZelvoAudio-log.txt");
-    ASSERT_LT (log.getSize(), 128 * 1024) << "the start-up trim would drop early runs; shorten the runs";
+    // Past the trim size, so that every start trims it while the other instances write.
+    juce::String earlier;
+    constexpr int earlierLines = 1400;
 
-    juce::StringArray lines;
-    lines.addLines (log.loadFileAsString());
+    for (int i = 0; i < earlierLines; ++i)
+        earlier << "1 Jan 2024 0:00:00 earlier run, line " << juce::String (i).paddedLeft ('0', 5) << " "
+                << juce::String::repeatedString (".", 60) << "\r\n";
 
-    const juce::StringArray headerLines{"", juce::String::repeatedString ("*", 58), "Log initialized"};
-    const std::regex dated (R"(^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} .*$)");
-    std::map<juce::String, int> counts;
+    ASSERT_GT (earlier.length(), 128 * 1024);
+    ASSERT_TRUE (logFile().create());
+    ASSERT_TRUE (logFile().replaceWithText (earlier, false, false, nullptr));
 
-    for (const auto& line : lines)
-    {
-        if (headerLines.contains (line) || line.startsWith ("Log started: "))
-        {
-            ++counts[line.upToFirstOccurrenceOf (":", true, false)];
-            continue;
-        }
+    ASSERT_NO_FATAL_FAILURE (runStatusSideBySide (instances, runsEach));
 
-        ASSERT_TRUE (std::regex_match (line.toStdString(), dated)) << "not a whole line: " << line;
-        ++counts[line.fromFirstOccurrenceOf (" ", false, false)
-                     .fromFirstOccurrenceOf (" ", false, false)
-                     .fromFirstOccurrenceOf (" ", false, false)
-                     .fromFirstOccurrenceOf (" ", false, false)];
-    }
+    const auto log = countLogLines (logFile());
+    expectEveryRunWhole (log, instances * runsEach);
 
-    constexpr int runs = instances * runsEach;
-    EXPECT_EQ (counts["Log initialized"], runs);
-    EXPECT_EQ (counts["Log started:"], runs);
+    // What the trims kept of the earlier lines is their unbroken tail, up to the last one.
+    juce::StringArray kept;
 
-    for (const auto& startupLine : startupLines())
-        EXPECT_EQ (counts[startupLine], runs) << startupLine;
+    for (const auto& [line, count] : log.counts)
+        if (line.startsWith ("earlier run, line "))
+            kept.add (line.fromFirstOccurrenceOf ("line ", false, false).upToFirstOccurrenceOf (" ", false, false));
 
-    EXPECT_EQ (counts["zelvo-update status"], runs);
-    EXPECT_EQ (counts["Zelvo Update Tool version " JUCE_APPLICATION_VERSION_STRING], runs);
+    kept.sort (false);
+    ASSERT_FALSE (kept.isEmpty());
+    EXPECT_EQ (kept[kept.size() - 1].getIntValue(), earlierLines - 1);
+    EXPECT_EQ (kept[kept.size() - 1].getIntValue() - kept[0].getIntValue() + 1, kept.size())
+        << "a gap in the kept lines";
+    EXPECT_GT (kept[0].getIntValue(), 0) << "the log was trimmed";
+    EXPECT_LE (logFile().getSize(), 128 * 1024 + instances * 4096) << "each start trimmed it";
 }
 
 TEST_F (CommandLineFixture, ASpeakerLostInTheControllersRestartFailsTheUpdateAndIsNamed)

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#if !JUCE_WINDOWS
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace zelvo
 {
 namespace
@@ -106,5 +111,59 @@ TEST (DesktopReportFile, FailsWhenTheFileCannotBeWritten)
 
     EXPECT_FALSE (DesktopReportFile::append (juce::File(), "report\n"));
 }
+
+#if !JUCE_WINDOWS
+/** While it lives, no file this process writes may grow past the given size: a write that
+    would is cut short and the next one fails, as on a disk that fills up. */
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit (juce::int64 bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &before);
+        // The signal would end the process; a failing write is what the test is after.
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = before;
+        limit.rlim_cur = (rlim_t) bytes;
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &before);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit before{};
+    void (*previousHandler) (int) = SIG_DFL;
+};
+
+TEST (DesktopReportFile, AWriteThatFailsHalfWayLeavesNoPartOfTheReport)
+{
+    TemporaryHome home;
+    home.desktop().createDirectory();
+    const auto file = DesktopReportFile::fileFor (localTime (2024, 3, 7, 9, 5));
+    const auto longReport = juce::String::repeatedString ("Device 1\n", 4000);
+
+    // Alone on the desktop: the file it would have started is not there afterwards.
+    {
+        const FileSizeLimit limit (1000);
+        EXPECT_FALSE (DesktopReportFile::append (file, longReport));
+    }
+
+    EXPECT_FALSE (file.exists()) << file.getSize() << " bytes left";
+
+    // A second report of the same minute: the first stays exactly as it was.
+    ASSERT_TRUE (DesktopReportFile::append (file, "first\n"));
+
+    {
+        const FileSizeLimit limit (file.getSize() + 1000);
+        EXPECT_FALSE (DesktopReportFile::append (file, longReport));
+    }
+
+    EXPECT_EQ (bytesOf (file), bytesOf ("first\r\n"));
+}
+#endif
 } // namespace
 } // namespace zelvo

@@ -22,7 +22,8 @@ struct ServerReply
 {
     int status = 200;
     juce::String body;
-    juce::String extraHeaders; // complete lines, each ending in "\r\n"
+    juce::String extraHeaders;   // complete lines, each ending in "\r\n", after the server's own
+    juce::String leadingHeaders; // the same, right after the status line, before the server's own
     bool silent = false;
 
     /** When set, the body is sent in pieces instead: piece (n) for n = 0, 1, ... with

@@ -77,6 +77,55 @@ TEST (ReportPost, FollowsPermittedRedirectsAsTheFrameworkWould)
     EXPECT_EQ (seen, juce::StringArray ("POST /SendReport.php " + size, "POST /kept.php " + size, "GET /result 0"));
 }
 
+TEST (ReportPost, ARedirectIsFollowedWhereverItsLocationStandsAndHoweverItIsWritten)
+{
+    // Apache, for one, names the Location before its other headers.
+    const struct
+    {
+        int status;
+        const char* leadingHeaders;
+        const char* method;
+    } cases[] = {
+        {307,
+         "Location: /kept.php\r\nDate: Thu, 07 Mar 2024 09:05:00 GMT\r\nServer: Apache\r\n"
+         "Content-Type: text/html; charset=iso-8859-1\r\n",
+         "POST"},
+        {301, "Location: /kept.php\r\nContent-Type: text/html\r\n", "GET"},
+        {302, "Location: /kept.php\r\nContent-Type: text/html\r\n", "GET"},
+        {303, "Location: /kept.php\r\nContent-Type: text/html\r\n", "GET"},
+        {307, "location: /kept.php\r\nServer: Apache\r\n", "POST"},
+        {307, "LOCATION:/kept.php\r\nServer: Apache\r\n", "POST"},
+        {307, "Date: Thu, 07 Mar 2024 09:05:00 GMT\r\nLocation: /kept.php\r\nServer: Apache\r\n", "POST"},
+    };
+
+    for (const auto& c : cases)
+    {
+        LocalHttpServer server (
+            [&c] (const ReceivedRequest& request)
+            {
+                if (request.target != "/SendReport.php")
+                    return replyWith ("success");
+
+                ServerReply reply;
+                reply.status = c.status;
+                reply.leadingHeaders = c.leadingHeaders;
+                reply.body = "<html>Moved</html>";
+                return reply;
+            });
+
+        const auto where = juce::String (c.status) + " " + juce::String (c.leadingHeaders).replace ("\r\n", " | ");
+        EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000), "success") << where;
+
+        const auto requests = server.getRequests();
+        EXPECT_EQ (requests.size(), 2u) << where;
+
+        if (requests.size() == 2)
+        {
+            EXPECT_EQ (requests[1].method + " " + requests[1].target, juce::String (c.method) + " /kept.php") << where;
+        }
+    }
+}
+
 TEST (ReportPost, NeverContactsARedirectTargetThatIsNotPermitted)
 {
     // 127.0.0.2 is not one of the loopback names the rule accepts, so plain http to it is refused.
