@@ -203,7 +203,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "without --yes is answered \"no\").\n"
                    "  --yes         answer the confirmation with yes\n"
                    "Exit codes: 0 finished, 1 failed, 2 bad usage or cancelled, 4 no device library or\n"
-                   "no devices found.\n" +
+                   "no devices found, 130 interrupted by Ctrl+C (143 SIGTERM, 129 SIGHUP): an upload\n"
+                   "that has begun always finishes first.\n" +
                    common;
 
         case Command::flash:
@@ -212,7 +213,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "extension names the processor and its name the version the device must report\n"
                    "afterwards.\n"
                    "  --device N    the chain position, 0 to 16\n"
-                   "Exit codes: 0 finished, 1 failed, 2 bad usage, 4 no device library or no devices.\n" +
+                   "Exit codes: 0 finished, 1 failed, 2 bad usage, 4 no device library or no devices,\n"
+                   "130 interrupted by Ctrl+C (143 SIGTERM, 129 SIGHUP) after the upload finished.\n" +
                    common;
 
         case Command::report:

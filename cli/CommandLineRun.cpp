@@ -22,8 +22,6 @@
 
 namespace zelvo
 {
-namespace
-{
 using Command = CommandLineOptions::Command;
 
 juce::String commandName (Command command)
@@ -45,6 +43,8 @@ juce::String commandName (Command command)
     return {};
 }
 
+namespace
+{
 /** The remembered port as the discovery sees it: --port stands in for it. */
 class PortOverrideSettings final : public SettingsStore
 {
@@ -128,10 +128,48 @@ int finish (Run& run, const juce::String& outcome, int exitCode)
     return exitCode;
 }
 
+/** The line that says a run was ended at once by a signal, before it could finish. */
+juce::String interruptedLine (const Run& run)
+{
+    switch (run.options.command)
+    {
+        case Command::update:
+        case Command::flash:
+            return run.session.stop->interruptedLine();
+        case Command::status:
+            return "Status check interrupted; nothing was written to the devices.";
+        case Command::report:
+            return "Report interrupted before it was done.";
+        case Command::none:
+            break;
+    }
+
+    return "Interrupted.";
+}
+
+/** Ends the run at once (no upload runs): the line, and the document a script waits for. */
+int endRunNow (Run& run, int exitCode)
+{
+    const auto line = interruptedLine (run);
+    run.console.printToConsole (line);
+
+    if (run.options.json)
+    {
+        const auto json =
+            run.result.toJson (commandName (run.options.command), "interrupted", exitCode, line + "\n", {}, line);
+        std::fprintf (run.jsonStream, "%s\n", json.toRawUTF8());
+    }
+
+    return exitCode;
+}
+
 int runUpdateCommand (Run& run, bool manual)
 {
     const auto outcome = runUpdate (run.session, manual, run.options.device.value_or (0), run.texts);
     run.message = run.prompts.lastMessage;
+
+    if (run.texts.interrupted)
+        return finish (run, "interrupted", run.session.stop->exitCode());
 
     switch (outcome)
     {
@@ -196,10 +234,18 @@ int runCommand (Run& run)
 
 } // namespace
 
-int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams)
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
+                Interruption* interruption)
 {
     Run run (options, device, clock, streams);
     auto& session = run.session;
+
+    if (interruption != nullptr)
+        session.stop = &interruption->stopRequest();
+
+    const Interruption::Scope interruptionHandlers (
+        interruption, {[&run] (const juce::String& line) { run.console.printToConsole (line); },
+                       [&run] (int exitCode) { return endRunNow (run, exitCode); }});
 
     // First, so neither a person nor a script can take the demo chain for a real one.
     if (device.isSimulated())
@@ -277,6 +323,9 @@ int runCommandLine (const juce::StringArray& arguments)
         return exitUsage;
     }
 
+    // From here on a signal never cuts an upload in half, and a closed output ends nothing.
+    auto& interruption = Interruption::listen();
+
     AppLogger logger (AppLogger::defaultLogFile());
 
     for (const auto& line : startupLines())
@@ -308,6 +357,6 @@ int runCommandLine (const juce::StringArray& arguments)
         return exitUsage;
     }
 
-    return runOnChain (options, *loaded.library, *chosen.clock, {});
+    return runOnChain (options, *loaded.library, *chosen.clock, {}, &interruption);
 }
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandLineOptions.h"
+#include "cli/Interruption.h"
 #include "core/Clock.h"
 #include "device/DeviceLibrary.h"
 
@@ -30,6 +31,10 @@ struct CommandLineStreams
 };
 
 /** Runs parsed options on a loaded device library: discovery, then the command. The tests run
-    it in-process on the simulated chain. */
-int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams);
+    it in-process on the simulated chain, without an interruption to listen to. */
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
+                Interruption* interruption = nullptr);
+
+/** The command's name as the JSON document gives it, e.g. "update". */
+juce::String commandName (CommandLineOptions::Command command);
 } // namespace zelvo

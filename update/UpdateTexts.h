@@ -16,5 +16,8 @@ struct UpdateTexts
     /** Set when a device did not report the version its upload was meant to bring, for a
         component whose read-back can tell (see readBackVerifies). */
     bool verdictMismatch = false;
+
+    /** Set when a stop was requested and honoured: the run ends Failed, its line is in failureText. */
+    bool interrupted = false;
 };
 } // namespace zelvo
