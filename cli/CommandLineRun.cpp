@@ -6,6 +6,7 @@
 #include "app/shared/ToolClock.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/JsonResult.h"
+#include "cli/Station.h"
 #include "cli/StreamIsTerminal.h"
 #include "cli/TerminalConsole.h"
 #include "cli/TerminalDiscoveryView.h"
@@ -36,6 +37,8 @@ juce::String commandName (Command command)
             return "flash";
         case Command::report:
             return "report";
+        case Command::station:
+            return "station";
         case Command::none:
             break;
     }
@@ -140,6 +143,7 @@ juce::String interruptedLine (const Run& run)
             return "Status check interrupted; nothing was written to the devices.";
         case Command::report:
             return "Report interrupted before it was done.";
+        case Command::station:
         case Command::none:
             break;
     }
@@ -225,6 +229,7 @@ int runCommand (Run& run)
             return runUpdateCommand (run, true);
         case Command::report:
             return runReportCommand (run);
+        case Command::station: // runs without the discovery of every port: runStation
         case Command::none:
             break;
     }
@@ -356,6 +361,9 @@ int runCommandLine (const juce::StringArray& arguments)
         TerminalConsole (lineStream).printToConsole (chosen.refusal);
         return exitUsage;
     }
+
+    if (options.command == Command::station)
+        return runStation (options, *loaded.library, *chosen.clock, {}, &interruption);
 
     return runOnChain (options, *loaded.library, *chosen.clock, {}, &interruption);
 }
