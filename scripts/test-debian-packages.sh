@@ -119,8 +119,8 @@ done
 left=""
 while read -r path; do
     [ -e "$path" ] || [ -L "$path" ] || continue
-    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" > /dev/null 2>&1; then
-        continue # a folder another package owns too, such as /usr/share/icons/hicolor
+    if [ -d "$path" ] && dpkg -S "$path" > /dev/null 2>&1; then
+        continue # a folder another package owns too, such as /usr/share/icons/hicolor or /lib (a link to usr/lib)
     fi
     left+=" $path"
 done < <(cat "$work/main-files.txt" "$work/demo-files.txt" | grep -v '^/\.$' | sort -u)
