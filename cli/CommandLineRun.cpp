@@ -239,6 +239,13 @@ int runCommand (Run& run)
 
 } // namespace
 
+juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts)
+{
+    return "Port \"" + port + "\" is not one the device library lists. " +
+           (listedPorts.isEmpty() ? juce::String ("It lists no ports.")
+                                  : "Ports it lists: " + listedPorts.joinIntoString (", "));
+}
+
 int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
                 Interruption* interruption)
 {
@@ -270,9 +277,7 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
 
         if (!ports.contains (options.port))
         {
-            session.printToConsole ("Port \"" + options.port + "\" is not one the device library lists. " +
-                                    (ports.isEmpty() ? juce::String ("It lists no ports.")
-                                                     : "Ports it lists: " + ports.joinIntoString (", ")));
+            session.printToConsole (unknownPortLine (options.port, ports));
             run.message = "unknown port " + options.port;
             const auto exitCode = finish (run, "unknown-port", exitUsage);
             device.deleteHandle (session.handle);

@@ -35,6 +35,9 @@ struct CommandLineStreams
 int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
                 Interruption* interruption = nullptr);
 
+/** The line for a --port the device library does not list, naming those it does. */
+juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts);
+
 /** The command's name as the JSON document gives it, e.g. "update". */
 juce::String commandName (CommandLineOptions::Command command);
 } // namespace zelvo

@@ -9,6 +9,7 @@
 #include "cli/TerminalDiscoveryView.h"
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
+#include "device/DeviceErrorText.h"
 #include "device/SimulatedChainNotice.h"
 #include "ui/DeviceDiscovery.h"
 #include "update/UpdateRunner.h"
@@ -93,12 +94,16 @@ private:
             return exitUsage;
         }
 
+        // Without a handle every call fails: the library's own words say why.
+        if (session.handle == nullptr)
+        {
+            printDeviceError (session);
+            return exitNoChain;
+        }
+
         if (findPort() < 0)
         {
-            const auto ports = discovery.listPorts();
-            console.printToConsole ("Port \"" + port + "\" is not one the device library lists. " +
-                                    (ports.isEmpty() ? juce::String ("It lists no ports.")
-                                                     : "Ports it lists: " + ports.joinIntoString (", ")));
+            console.printToConsole (unknownPortLine (port, discovery.listPorts()));
             return exitUsage;
         }
 
