@@ -16,6 +16,8 @@ std::optional<Command> commandNamed (const juce::String& word)
         return Command::flash;
     if (word == "report")
         return Command::report;
+    if (word == "station")
+        return Command::station;
     return std::nullopt;
 }
 
@@ -35,6 +37,8 @@ bool isAllowed (Command command, const juce::String& option)
             return option == "--device";
         case Command::report:
             return option == "--save-only" || contactOptions.contains (option);
+        case Command::station:
+            return option == "--record";
         case Command::status:
         case Command::none:
             return false;
@@ -45,8 +49,8 @@ bool isAllowed (Command command, const juce::String& option)
 
 bool takesValue (const juce::String& option)
 {
-    return juce::StringArray{"--port", "--device", "--name", "--country", "--email", "--phone", "--comment"}.contains (
-        option);
+    return juce::StringArray{"--port", "--device", "--name", "--country", "--email", "--phone", "--comment", "--record"}
+        .contains (option);
 }
 
 /** A chain position: plain decimal digits, 0 to 16. */
@@ -73,6 +77,13 @@ void applyValue (CommandLineOptions& options, const juce::String& option, const 
         options.phone = value;
     else if (option == "--comment")
         options.comment = value;
+    else if (option == "--record")
+    {
+        options.record = value;
+
+        if (value.isEmpty())
+            options.error = "--record needs a file name";
+    }
     else if (option == "--device")
     {
         options.device = parsePosition (value);
@@ -102,7 +113,7 @@ void checkComplete (CommandLineOptions& options)
         return;
 
     if (options.command == Command::none)
-        options.error = "a command is needed: status, update, flash or report";
+        options.error = "a command is needed: status, update, flash, report or station";
     else if (options.command == Command::flash && options.file.isEmpty())
         options.error = "flash needs the firmware file";
     else if (options.command == Command::flash && !options.device)
@@ -205,7 +216,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "  --yes         answer the confirmation with yes\n"
                    "Exit codes: 0 finished, 1 failed, 2 bad usage or cancelled, 4 no device library or\n"
                    "no devices found, 5 finished but a device of a type this tool does not update was\n"
-                   "left as it is.\n" +
+                   "left as it is, 130 interrupted by Ctrl+C (143 SIGTERM, 129 SIGHUP): an upload that\n"
+                   "has begun always finishes first.\n" +
                    common;
 
         case Command::flash:
@@ -214,7 +226,8 @@ juce::String usageText (CommandLineOptions::Command command)
                    "extension names the processor and its name the version the device must report\n"
                    "afterwards.\n"
                    "  --device N    the chain position, 0 to 16\n"
-                   "Exit codes: 0 finished, 1 failed, 2 bad usage, 4 no device library or no devices.\n" +
+                   "Exit codes: 0 finished, 1 failed, 2 bad usage, 4 no device library or no devices,\n"
+                   "130 interrupted by Ctrl+C (143 SIGTERM, 129 SIGHUP) after the upload finished.\n" +
                    common;
 
         case Command::report:
@@ -229,6 +242,25 @@ juce::String usageText (CommandLineOptions::Command command)
                    "2 bad usage, 4 no device library or no devices found.\n" +
                    common;
 
+        case Command::station:
+            return "Usage: zelvo-update station [--record FILE] [--port NAME] [--json]\n\n"
+                   "Watches one serial port for chain after chain, for a production line or a rental\n"
+                   "warehouse: looks for devices every 2 s, updates each chain that answers as\n"
+                   "\"update --yes\" does, prints one result line for it (per device: position,\n"
+                   "model, serial number, each component's version before and after) and waits until\n"
+                   "the chain is unplugged (or other serial numbers answer) before the next. Without\n"
+                   "--port it watches the remembered port, and it never tries another one.\n"
+                   "  --record FILE append every chain's result to FILE as one JSON line; several\n"
+                   "                stations may share one file\n"
+                   "  --json        print each chain's result as one JSON line on standard output\n"
+                   "Ctrl+C or SIGTERM while waiting ends the station with 0; during an update the\n"
+                   "upload in progress finishes, the chain is recorded as interrupted and the exit\n"
+                   "code is 130 (143 for SIGTERM).\n"
+                   "Exit codes: 0 stopped while waiting, 1 the record could not be written, 2 bad\n"
+                   "usage, no port or an unusable record file, 4 no device library, 130/143 stopped\n"
+                   "during an update.\n" +
+                   common;
+
         case Command::none:
             break;
     }
@@ -239,7 +271,8 @@ juce::String usageText (CommandLineOptions::Command command)
            "  status        read every device's firmware and say what an update would do\n"
            "  update        bring the whole chain up to the built-in firmware\n"
            "  flash FILE    upload one firmware file to one chain position\n"
-           "  report        send the system report to the support team\n\n"
+           "  report        send the system report to the support team\n"
+           "  station       update chain after chain on one port, with a record of each\n\n"
            "  --version     print the version\n"
            "Run \"zelvo-update COMMAND --help\" for a command's options.\n" +
            common;

@@ -15,7 +15,8 @@ struct CommandLineOptions
         status,
         update,
         flash,
-        report
+        report,
+        station
     };
 
     Command command = Command::none;
@@ -26,6 +27,7 @@ struct CommandLineOptions
     bool saveOnly = false;
     juce::String port;
     juce::String file;
+    juce::String record; ///< station: the file every chain's result line is appended to
     std::optional<int> device;
     std::optional<juce::String> name, country, email, phone, comment;
 

@@ -6,6 +6,7 @@
 #include "app/shared/ToolClock.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/JsonResult.h"
+#include "cli/Station.h"
 #include "cli/StreamIsTerminal.h"
 #include "cli/TerminalConsole.h"
 #include "cli/TerminalDiscoveryView.h"
@@ -23,8 +24,6 @@
 
 namespace zelvo
 {
-namespace
-{
 using Command = CommandLineOptions::Command;
 
 juce::String commandName (Command command)
@@ -39,6 +38,8 @@ juce::String commandName (Command command)
             return "flash";
         case Command::report:
             return "report";
+        case Command::station:
+            return "station";
         case Command::none:
             break;
     }
@@ -46,6 +47,8 @@ juce::String commandName (Command command)
     return {};
 }
 
+namespace
+{
 /** The remembered port as the discovery sees it: --port stands in for it. */
 class PortOverrideSettings final : public SettingsStore
 {
@@ -129,10 +132,49 @@ int finish (Run& run, const juce::String& outcome, int exitCode)
     return exitCode;
 }
 
+/** The line that says a run was ended at once by a signal, before it could finish. */
+juce::String interruptedLine (const Run& run)
+{
+    switch (run.options.command)
+    {
+        case Command::update:
+        case Command::flash:
+            return run.session.stop->interruptedLine();
+        case Command::status:
+            return "Status check interrupted; nothing was written to the devices.";
+        case Command::report:
+            return "Report interrupted before it was done.";
+        case Command::station:
+        case Command::none:
+            break;
+    }
+
+    return "Interrupted.";
+}
+
+/** Ends the run at once (no upload runs): the line, and the document a script waits for. */
+int endRunNow (Run& run, int exitCode)
+{
+    const auto line = interruptedLine (run);
+    run.console.printToConsole (line);
+
+    if (run.options.json)
+    {
+        const auto json =
+            run.result.toJson (commandName (run.options.command), "interrupted", exitCode, line + "\n", {}, line);
+        std::fprintf (run.jsonStream, "%s\n", json.toRawUTF8());
+    }
+
+    return exitCode;
+}
+
 int runUpdateCommand (Run& run, bool manual)
 {
     const auto outcome = runUpdate (run.session, manual, run.options.device.value_or (0), run.texts);
     run.message = run.prompts.lastMessage;
+
+    if (run.texts.interrupted)
+        return finish (run, "interrupted", run.session.stop->exitCode());
 
     switch (outcome)
     {
@@ -194,6 +236,7 @@ int runCommand (Run& run)
             return runUpdateCommand (run, true);
         case Command::report:
             return runReportCommand (run);
+        case Command::station: // runs without the discovery of every port: runStation
         case Command::none:
             break;
     }
@@ -203,10 +246,25 @@ int runCommand (Run& run)
 
 } // namespace
 
-int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams)
+juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts)
+{
+    return "Port \"" + port + "\" is not one the device library lists. " +
+           (listedPorts.isEmpty() ? juce::String ("It lists no ports.")
+                                  : "Ports it lists: " + listedPorts.joinIntoString (", "));
+}
+
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
+                Interruption* interruption)
 {
     Run run (options, device, clock, streams);
     auto& session = run.session;
+
+    if (interruption != nullptr)
+        session.stop = &interruption->stopRequest();
+
+    const Interruption::Scope interruptionHandlers (
+        interruption, {[&run] (const juce::String& line) { run.console.printToConsole (line); },
+                       [&run] (int exitCode) { return endRunNow (run, exitCode); }});
 
     // First, so neither a person nor a script can take the demo chain for a real one.
     if (device.isSimulated())
@@ -226,9 +284,7 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
 
         if (!ports.contains (options.port))
         {
-            session.printToConsole ("Port \"" + options.port + "\" is not one the device library lists. " +
-                                    (ports.isEmpty() ? juce::String ("It lists no ports.")
-                                                     : "Ports it lists: " + ports.joinIntoString (", ")));
+            session.printToConsole (unknownPortLine (options.port, ports));
             run.message = "unknown port " + options.port;
             const auto exitCode = finish (run, "unknown-port", exitUsage);
             device.deleteHandle (session.handle);
@@ -284,6 +340,9 @@ int runCommandLine (const juce::StringArray& arguments)
         return exitUsage;
     }
 
+    // From here on a signal never cuts an upload in half, and a closed output ends nothing.
+    auto& interruption = Interruption::listen();
+
     AppLogger logger (AppLogger::defaultLogFile());
 
     for (const auto& line : startupLines())
@@ -327,6 +386,9 @@ int runCommandLine (const juce::StringArray& arguments)
         return exitUsage;
     }
 
-    return runOnChain (options, *loaded.library, *chosen.clock, {});
+    if (options.command == Command::station)
+        return runStation (options, *loaded.library, *chosen.clock, {}, &interruption);
+
+    return runOnChain (options, *loaded.library, *chosen.clock, {}, &interruption);
 }
 } // namespace zelvo

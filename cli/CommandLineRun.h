@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandLineOptions.h"
+#include "cli/Interruption.h"
 #include "core/Clock.h"
 #include "device/DeviceLibrary.h"
 
@@ -31,6 +32,13 @@ struct CommandLineStreams
 };
 
 /** Runs parsed options on a loaded device library: discovery, then the command. The tests run
-    it in-process on the simulated chain. */
-int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams);
+    it in-process on the simulated chain, without an interruption to listen to. */
+int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
+                Interruption* interruption = nullptr);
+
+/** The line for a --port the device library does not list, naming those it does. */
+juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts);
+
+/** The command's name as the JSON document gives it, e.g. "update". */
+juce::String commandName (CommandLineOptions::Command command);
 } // namespace zelvo

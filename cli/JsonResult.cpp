@@ -46,6 +46,7 @@ juce::DynamicObject& JsonResult::deviceAt (int position)
 
 void JsonResult::controllerRead (const ControllerReadout& readout)
 {
+    const juce::ScopedLock scope (lock);
     auto& device = deviceAt (0);
     device.setProperty ("model", "Zelvo Deck");
     device.setProperty ("deviceId", readout.deviceId);
@@ -58,6 +59,7 @@ void JsonResult::controllerRead (const ControllerReadout& readout)
 
 void JsonResult::loudspeakerRead (int position, const LoudspeakerReadout& readout)
 {
+    const juce::ScopedLock scope (lock);
     auto& device = deviceAt (position);
     const bool hasLmx = deviceTypeOf (readout.deviceId) == DeviceType::LoudspeakerWithLmx;
     device.setProperty ("model", hasLmx ? "Zelvo Sola with Zelvo LMX" : "Zelvo Sola");
@@ -80,6 +82,7 @@ void JsonResult::addComponent (int position, FirmwareComponent component, const 
                                const juce::var& before, const juce::var& after, FirmwareVersion target,
                                const juce::var& verdict, const juce::String& reason)
 {
+    const juce::ScopedLock scope (lock);
     auto* entry = new juce::DynamicObject();
     entry->setProperty ("component", codeOf (component));
     entry->setProperty ("name", componentLabel (component));
@@ -146,6 +149,14 @@ juce::String JsonResult::toJson (const juce::String& command, const juce::String
                                  const juce::String& failureText, const juce::String& summaryText,
                                  const juce::String& message) const
 {
+    return juce::JSON::toString (toVar (command, outcome, exitCode, failureText, summaryText, message));
+}
+
+juce::var JsonResult::toVar (const juce::String& command, const juce::String& outcome, int exitCode,
+                             const juce::String& failureText, const juce::String& summaryText,
+                             const juce::String& message) const
+{
+    const juce::ScopedLock scope (lock);
     auto* root = new juce::DynamicObject();
     juce::var document (root);
     root->setProperty ("command", command);
@@ -157,13 +168,14 @@ juce::String JsonResult::toJson (const juce::String& command, const juce::String
 
     juce::Array<juce::var> deviceList;
 
+    // Copies: the run may still add to its devices after the document was taken.
     for (const auto& [position, device] : devices)
-        deviceList.add (juce::var (device.get()));
+        deviceList.add (juce::var (device->clone().get()));
 
     root->setProperty ("devices", deviceList);
     root->setProperty ("failureLines", linesOf (failureText));
     root->setProperty ("summaryLines", linesOf (summaryText));
     root->setProperty ("message", message);
-    return juce::JSON::toString (document);
+    return document;
 }
 } // namespace zelvo

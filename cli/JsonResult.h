@@ -7,7 +7,8 @@
 
 namespace zelvo
 {
-/** Collects what a run read and did, device by device, for the --json document. */
+/** Collects what a run read and did, device by device, for the --json document. Thread-safe:
+    an interruption may write the document while the run still reads. */
 class JsonResult final : public UpdateObserver
 {
 public:
@@ -29,6 +30,11 @@ public:
                          const juce::String& failureText, const juce::String& summaryText,
                          const juce::String& message) const;
 
+    /** The same document as an object, for callers that add fields of their own. */
+    juce::var toVar (const juce::String& command, const juce::String& outcome, int exitCode,
+                     const juce::String& failureText, const juce::String& summaryText,
+                     const juce::String& message) const;
+
     /** Set on our simulated library: the document then says "simulated": true. */
     bool simulated = false;
 
@@ -38,6 +44,7 @@ private:
                        const juce::var& after, FirmwareVersion target, const juce::var& verdict,
                        const juce::String& reason = {});
 
+    juce::CriticalSection lock;
     std::map<int, juce::DynamicObject::Ptr> devices;
 };
 } // namespace zelvo

@@ -18,8 +18,10 @@ void SystemClock::waitMs (int milliseconds)
     const auto start = counter();
     const auto duration = (juce::uint32) milliseconds;
 
+    // The rest in one sleep: a long wait (a station waiting for its next chain) wakes up only when
+    // it is over, or to finish a sleep that ended early.
     for (auto elapsed = counter() - start; elapsed < duration; elapsed = counter() - start)
-        sleep ((int) juce::jmin<juce::uint32> (duration - elapsed, 50));
+        sleep ((int) (duration - elapsed));
 }
 
 juce::uint32 SystemClock::nowMs()

@@ -5,6 +5,7 @@
 #include "core/Job.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
+#include "core/StopRequest.h"
 #include "device/DeviceLibrary.h"
 #include "device/UploadStatus.h"
 
@@ -49,6 +50,10 @@ public:
 
     /** Told what the sequences read and did, when someone listens (the command line's JSON). */
     UpdateObserver* updateObserver = nullptr;
+
+    /** Asked to stop by a signal, when the front end listens for one (the command line); the
+        sequences honour it between steps and never in the middle of an upload. */
+    StopRequest* stop = nullptr;
 
     /** Finds the chain again (discovery); set by the front end that owns the discovery. */
     std::function<void()> detectDevices = [] {};

@@ -4,8 +4,9 @@
 #   build/zelvo-update-tool_<version>_amd64.deb       the window and zelvo-update
 #   build/zelvo-update-tool-demo_<version>_amd64.deb  our simulated device library and demo chain
 # Everything lands in the package's own places: /usr/lib/zelvo-update-tool/ (the programs, and the
-# device library beside them, where the tool looks for it), /usr/bin/zelvo-update, and the usual
-# /usr/share/ folders for the menu entry, icons, AppStream data, man page and completion.
+# device library beside them, where the tool looks for it), /usr/bin/zelvo-update, the usual
+# /usr/share/ folders for the menu entry, icons, AppStream data, man page and completion, and the
+# station's systemd template unit in /lib/systemd/system (not enabled: no maintainer scripts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -99,6 +100,8 @@ install -D -m 644 "$linux/zelvo-update.bash-completion" "$main/usr/share/bash-co
 install -d "$main/usr/share/man/man1"
 gzip -9n < "$linux_configured/zelvo-update.1" > "$main/usr/share/man/man1/zelvo-update.1.gz"
 chmod 644 "$main/usr/share/man/man1/zelvo-update.1.gz"
+# One station per serial port (docs/station.md); Debian 12 keeps packaged units below /lib.
+install -D -m 644 "$linux/zelvo-update-station@.service" "$main/lib/systemd/system/zelvo-update-station@.service"
 
 # The icon in the hicolor sizes menus ask for, scaled from the tool's logo.
 for size in 16 24 32 48 64 128 256; do
@@ -109,6 +112,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 add_docs "$main" zelvo-update-tool
+install -m 644 docs/station.md "$main/usr/share/doc/zelvo-update-tool/station.md"
 # The framework opens the X11 libraries at run time, where dpkg-shlibdeps cannot see them.
 x11_depends="libx11-6, libxcursor1, libxext6, libxinerama1, libxrandr2, libxrender1"
 write_control "$main" zelvo-update-tool \

@@ -3,6 +3,7 @@
 #   1. lintian reports no error, and every file lies in the packages' own places;
 #   2. apt-get installs the tool: zelvo-update on the PATH prints its version, and without the
 #      demo package finds no device library (exit 4); the menu entry and AppStream data validate;
+#      the station's systemd unit passes systemd-analyze verify and is not enabled;
 #   3. apt-get installs the demo: zelvo-update status runs on the demo chain (exit 3) and says
 #      first that it is simulated; it writes only into the user's own folders;
 #   4. both are purged and no file of theirs is left.
@@ -27,7 +28,7 @@ for package in "${packages[@]}"; do
     fi
 done
 
-scripts/install-deps.sh lintian appstream desktop-file-utils dpkg-dev
+scripts/install-deps.sh lintian appstream desktop-file-utils dpkg-dev systemd
 scripts/build-debian-packages.sh
 
 version="$(cat "$build_dir/version.txt")"
@@ -53,7 +54,7 @@ lintian --fail-on error --display-info "$main_deb" "$demo_deb" || fail "lintian 
 step "Files only in the packages' own places"
 for deb in "$main_deb" "$demo_deb"; do
     dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's:/$::' > "$work/contents.txt"
-    strays="$(grep -vE '^(/usr|/usr/bin|/usr/bin/zelvo-update|/usr/lib|/usr/lib/zelvo-update-tool(/.*)?|/usr/share|/usr/share/(applications|metainfo|man|man/man1|bash-completion|bash-completion/completions|icons|icons/hicolor|doc)|/usr/share/applications/'"$app_id"'\.desktop|/usr/share/metainfo/'"$app_id"'\.metainfo\.xml|/usr/share/man/man1/zelvo-update\.1\.gz|/usr/share/bash-completion/completions/zelvo-update|/usr/share/icons/hicolor/[0-9]+x[0-9]+(/apps(/'"$app_id"'\.png)?)?|/usr/share/doc/zelvo-update-tool(-demo)?(/.*)?)$' "$work/contents.txt" || true)"
+    strays="$(grep -vE '^(/usr|/usr/bin|/usr/bin/zelvo-update|/usr/lib|/usr/lib/zelvo-update-tool(/.*)?|/usr/share|/usr/share/(applications|metainfo|man|man/man1|bash-completion|bash-completion/completions|icons|icons/hicolor|doc)|/usr/share/applications/'"$app_id"'\.desktop|/usr/share/metainfo/'"$app_id"'\.metainfo\.xml|/usr/share/man/man1/zelvo-update\.1\.gz|/usr/share/bash-completion/completions/zelvo-update|/usr/share/icons/hicolor/[0-9]+x[0-9]+(/apps(/'"$app_id"'\.png)?)?|/usr/share/doc/zelvo-update-tool(-demo)?(/.*)?|/lib|/lib/systemd|/lib/systemd/system|/lib/systemd/system/zelvo-update-station@\.service)$' "$work/contents.txt" || true)"
     [ -z "$strays" ] || fail "$(basename "$deb") installs outside its places: $strays"
     dpkg-deb -I "$deb" | grep -qE '^ (preinst|postinst|prerm|postrm)' && fail "$(basename "$deb") has maintainer scripts"
 done
@@ -81,6 +82,17 @@ grep -q "Device library not found: /usr/lib/zelvo-update-tool/libZelvoInterface.
 desktop-file-validate "/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate --no-net"
 
+step "The station's systemd unit"
+unit=/lib/systemd/system/zelvo-update-station@.service
+[ -f "$unit" ] || fail "the package lacks $unit"
+# A template is checked as one of its instances; verify prints what it finds and fails on errors.
+cp "$unit" "$work/zelvo-update-station@ttyUSB0.service"
+SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --man=no "$work/zelvo-update-station@ttyUSB0.service" > "$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log"; fail "systemd-analyze verify zelvo-update-station@ttyUSB0.service"; }
+cat "$work/verify.log"
+! grep -i "zelvo-update-station" "$work/verify.log" || fail "systemd-analyze verify has remarks on the unit"
+[ -z "$(find /etc/systemd -name 'zelvo-update-station@*' 2> /dev/null)" ] || fail "the station is enabled after installing"
+
 step "Install zelvo-update-tool-demo"
 apt_install "$demo_deb" || fail "apt-get could not install $(basename "$demo_deb")"
 dpkg -L zelvo-update-tool-demo > "$work/demo-files.txt"
@@ -107,8 +119,8 @@ done
 left=""
 while read -r path; do
     [ -e "$path" ] || [ -L "$path" ] || continue
-    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" > /dev/null 2>&1; then
-        continue # a folder another package owns too, such as /usr/share/icons/hicolor
+    if [ -d "$path" ] && dpkg -S "$path" > /dev/null 2>&1; then
+        continue # a folder another package owns too, such as /usr/share/icons/hicolor or /lib (a link to usr/lib)
     fi
     left+=" $path"
 done < <(cat "$work/main-files.txt" "$work/demo-files.txt" | grep -v '^/\.$' | sort -u)

@@ -24,6 +24,9 @@ public:
     {
         const auto& decision = step.decision;
 
+        if (stopRequestedHere (session, texts))
+            return StepResult::failed;
+
         if (step.notice.isNotEmpty())
             session.printToConsole (step.notice);
 
@@ -41,11 +44,14 @@ public:
 
         if (!updateComponent (session, step.position, block, step.image->brings, step.image->component, texts))
         {
-            texts.failureText << step.failureLine;
+            if (!texts.interrupted)
+                texts.failureText << step.failureLine;
+
             return StepResult::failed;
         }
 
-        return StepResult::updated;
+        // A stop asked for during the upload: nothing starts after it.
+        return texts.interrupted ? StepResult::failed : StepResult::updated;
     }
 
     void deviceDone (UpdateTexts& texts) override { texts.summaryText << " \n"; }

@@ -96,8 +96,30 @@ bool waitWhileStarting (ChainSession& session, int position, FirmwareComponent c
     }
 
     return true;
-}
+
+    void sayInterrupted (ChainSession & session, UpdateTexts & texts)
+    {
+        if (texts.interrupted)
+            return;
+
+        texts.interrupted = true;
+        const auto line = session.stop->interruptedLine();
+        session.printToConsole (line);
+        texts.failureText << line << "\n";
+    }
 } // namespace
+
+bool stopRequestedHere (ChainSession& session, UpdateTexts& texts)
+{
+    if (texts.interrupted)
+        return true;
+
+    if (session.stop == nullptr || !session.stop->stopBetweenSteps())
+        return false;
+
+    sayInterrupted (session, texts);
+    return true;
+}
 
 bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts)
 {
@@ -144,7 +166,8 @@ namespace
 {
 // True when the step ran to the readout; false at the first failure, whose line is in failureText.
 bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
-              FirmwareComponent component, UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after)
+              FirmwareComponent component, UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after,
+              bool& uploadStarted)
 {
     if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
         return false;
@@ -162,6 +185,16 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
 
     // A worker that never got to run must not leave the previous upload's success behind.
     session.uploadStatus = UploadStatus::notStarted;
+
+    // A stop asked for before this point starts no upload; one asked for from here on waits for
+    // the upload and its read-back (updateComponent ends the upload for the stop request).
+    if (session.stop != nullptr && !session.stop->beginUpload())
+    {
+        sayInterrupted (session, texts);
+        return false;
+    }
+
+    uploadStarted = true;
 
     if (isHexComponent (component))
     {
@@ -256,13 +289,25 @@ bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& im
                       FirmwareComponent component, UpdateTexts& texts)
 {
     FirmwareVersion before, after;
-    const bool ranToReadout = runStep (session, position, image, target, component, texts, before, after);
+    bool uploadStarted = false;
+    const bool ranToReadout =
+        runStep (session, position, image, target, component, texts, before, after, uploadStarted);
+
+    if (uploadStarted && session.stop != nullptr)
+    {
+        juce::String model, part;
+        componentNames (component, model, part);
+        const auto finished = ranToReadout ? model + " (" + juce::String (position) + ") " + part : juce::String();
+
+        if (session.stop->endUpload (finished))
+            sayInterrupted (session, texts);
+    }
 
     if (auto* observer = session.updateObserver)
     {
         if (ranToReadout)
             observer->componentUpdated (position, component, before, after, target);
-        else
+        else if (uploadStarted || !texts.interrupted)
             observer->componentFailed (position, component, before, target);
     }
 

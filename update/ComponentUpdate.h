@@ -20,6 +20,10 @@ namespace zelvo
 [[nodiscard]] bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image,
                                     FirmwareVersion target, FirmwareComponent component, UpdateTexts& texts);
 
+/** Between steps: true when a stop was requested, which the run now honours; the interrupted
+    line is then printed and in failureText, and nothing more may start. */
+[[nodiscard]] bool stopRequestedHere (ChainSession& session, UpdateTexts& texts);
+
 /** Prints the step's announcement and returns it: it is also the upload window's title. */
 juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
                            FirmwareVersion target);

@@ -75,7 +75,9 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
 
     if (!updateComponent (session, 0, block, target, FirmwareComponent::ControllerApp, texts))
     {
-        texts.failureText << "Failed to upload Zelvo Deck firmware\n";
+        if (!texts.interrupted)
+            texts.failureText << "Failed to upload Zelvo Deck firmware\n";
+
         return UpdateOutcome::failed;
     }
 
@@ -92,7 +94,9 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce
 
         if (!updateComponent (session, position, block, target, kind.component, texts))
         {
-            texts.failureText << kind.failureLine;
+            if (!texts.interrupted)
+                texts.failureText << kind.failureLine;
+
             return UpdateOutcome::failed;
         }
 

@@ -24,5 +24,8 @@ struct UpdateTexts
     /** Loudspeaker positions of a type this tool does not update, left as they are; each has
         its line in summaryText. */
     int devicesLeftAlone = 0;
+
+    /** Set when a stop was requested and honoured: the run ends Failed, its line is in failureText. */
+    bool interrupted = false;
 };
 } // namespace zelvo

@@ -208,11 +208,10 @@ juce::String readLimited (juce::InputStream& stream)
     return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 }
 
-/** The devices (and power) that an earlier run left; the scenario's own devices when there is none. */
-juce::String readStateFile (Scenario& scenario)
+/** The devices (and power) that an earlier run left in a chain's state file; the chain's own
+    devices when there is none. */
+juce::String readStateFile (const juce::File& file, std::vector<SimDevice>& devices, bool& speakersPowered)
 {
-    const auto& file = scenario.stateFile;
-
     if (file == juce::File() || !file.exists())
         return {};
 
@@ -245,16 +244,162 @@ juce::String readStateFile (Scenario& scenario)
         return prefix + error;
 
     if (json.hasProperty ("speakersPowered") &&
-        !JsonFields::readBool (json["speakersPowered"], "speakersPowered", scenario.speakersPowered, error))
+        !JsonFields::readBool (json["speakersPowered"], "speakersPowered", speakersPowered, error))
         return prefix + error;
 
-    auto devices = SimDeviceJson::listFromVar (json["devices"], error);
+    auto read = SimDeviceJson::listFromVar (json["devices"], error);
 
-    if (!devices)
+    if (!read)
         return prefix + error;
 
-    scenario.devices = *devices;
+    devices = *read;
     return {};
+}
+
+bool readLaterChains (const juce::var& json, const juce::String& where,
+                      std::vector<std::vector<SimDevice>>& laterChains, juce::String& error)
+{
+    const auto* array = json.getArray();
+
+    if (array == nullptr)
+    {
+        error = where + " must be a list of device lists";
+        return false;
+    }
+
+    for (int i = 0; i < array->size(); ++i)
+    {
+        auto devices = SimDeviceJson::listFromVar (array->getReference (i), error);
+
+        if (!devices)
+        {
+            error = where + "[" + juce::String (i) + "]: " + error;
+            return false;
+        }
+
+        laterChains.push_back (*devices);
+    }
+
+    return true;
+}
+
+/** The rules every chain keeps, whether the scenario's own or one of otherChains. */
+bool checkChain (const SimChainSetup& chain, const juce::String& where, juce::String& error)
+{
+    if (!chain.laterChains.empty() && chain.pluggedWhile == juce::File())
+    {
+        error = where + "laterChains needs pluggedWhile: a new plug brings the next chain";
+        return false;
+    }
+
+    if (!chain.laterChains.empty() && chain.stateFile != juce::File())
+    {
+        error = where + "laterChains keep what was flashed in memory only; leave out stateFile";
+        return false;
+    }
+
+    return true;
+}
+
+bool readStateFileInto (SimChainSetup& chain, juce::String& error)
+{
+    error = readStateFile (chain.stateFile, chain.devices, chain.speakersPowered);
+    return error.isEmpty();
+}
+
+bool readOtherChain (const juce::var& json, const juce::String& where, const juce::File& baseFolder,
+                     SimChainSetup& chain, juce::String& error)
+{
+    if (!JsonFields::checkObject (
+            json, where, {"port", "devices", "speakersPowered", "stateFile", "pluggedWhile", "laterChains"}, error))
+        return false;
+
+    if (!json.hasProperty ("port"))
+    {
+        error = where + " needs a \"port\"";
+        return false;
+    }
+
+    const auto has = [&json] (const char* key) { return json.hasProperty (key); };
+
+    if (!(JsonFields::readLatin1String (json["port"], where + ".port", chain.port, error) &&
+          (!has ("speakersPowered") ||
+           JsonFields::readBool (json["speakersPowered"], where + ".speakersPowered", chain.speakersPowered, error)) &&
+          (!has ("stateFile") ||
+           readFile (json["stateFile"], where + ".stateFile", baseFolder, chain.stateFile, error)) &&
+          (!has ("pluggedWhile") ||
+           readFile (json["pluggedWhile"], where + ".pluggedWhile", baseFolder, chain.pluggedWhile, error)) &&
+          (!has ("laterChains") ||
+           readLaterChains (json["laterChains"], where + ".laterChains", chain.laterChains, error))))
+        return false;
+
+    if (has ("devices"))
+    {
+        auto devices = SimDeviceJson::listFromVar (json["devices"], error);
+
+        if (!devices)
+        {
+            error = where + ": " + error;
+            return false;
+        }
+
+        chain.devices = *devices;
+    }
+
+    return checkChain (chain, where + ": ", error) && readStateFileInto (chain, error);
+}
+
+bool readOtherChains (const juce::var& json, const juce::File& baseFolder, std::vector<SimChainSetup>& chains,
+                      juce::String& error)
+{
+    const auto* array = json.getArray();
+
+    if (array == nullptr)
+    {
+        error = "otherChains must be a list of objects";
+        return false;
+    }
+
+    for (int i = 0; i < array->size(); ++i)
+    {
+        SimChainSetup chain;
+
+        if (!readOtherChain (array->getReference (i), "otherChains[" + juce::String (i) + "]", baseFolder, chain,
+                             error))
+            return false;
+
+        chains.push_back (chain);
+    }
+
+    return true;
+}
+
+/** Each chain on a listed port of its own. */
+bool checkPorts (const Scenario& scenario, juce::String& error)
+{
+    juce::StringArray taken{scenario.chainPort};
+
+    for (size_t i = 0; i < scenario.otherChains.size(); ++i)
+    {
+        const auto& port = scenario.otherChains[i].port;
+        const auto where = "otherChains[" + juce::String ((int) i) + "].port";
+
+        if (!scenario.ports.contains (port))
+        {
+            error = where + " \"" + port + "\" is not one of the ports";
+            return false;
+        }
+
+        if (taken.contains (port))
+        {
+            error = where + " \"" + port + "\" already has a chain";
+            return false;
+        }
+
+        taken.add (port);
+    }
+
+    return true;
 }
 } // namespace
 
@@ -277,7 +422,8 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
     if (!JsonFields::checkObject (json, "the scenario",
                                   {"revision", "ports", "chainPort", "unopenablePorts", "speakersPowered",
                                    "libraryReport", "bootRefreshes", "bootReads", "devicesAfterControllerRestart",
-                                   "callLog", "stateFile", "timing", "devices", "faults", "hold"},
+                                   "callLog", "stateFile", "timing", "devices", "faults", "hold", "pluggedWhile",
+                                   "laterChains", "otherChains"},
                                   error))
         return failed (error);
 
@@ -306,7 +452,11 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
         (!has ("stateFile") || readFile (json["stateFile"], "stateFile", folder, scenario.stateFile, error)) &&
         (!has ("timing") || readTiming (json["timing"], scenario, error)) &&
         (!has ("faults") || readFaults (json["faults"], scenario.faults, error)) &&
-        (!has ("hold") || readHold (json["hold"], folder, scenario.hold, error));
+        (!has ("hold") || readHold (json["hold"], folder, scenario.hold, error)) &&
+        (!has ("pluggedWhile") ||
+         readFile (json["pluggedWhile"], "pluggedWhile", folder, scenario.pluggedWhile, error)) &&
+        (!has ("laterChains") || readLaterChains (json["laterChains"], "laterChains", scenario.laterChains, error)) &&
+        (!has ("otherChains") || readOtherChains (json["otherChains"], folder, scenario.otherChains, error));
 
     if (!ok)
         return failed (error);
@@ -325,7 +475,10 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
         scenario.devices = *devices;
     }
 
-    const auto stateError = readStateFile (scenario);
+    if (!checkChain (scenario.chains().front(), {}, error) || !checkPorts (scenario, error))
+        return failed (error);
+
+    const auto stateError = readStateFile (scenario.stateFile, scenario.devices, scenario.speakersPowered);
 
     if (stateError.isNotEmpty())
         return failed (stateError);
@@ -356,6 +509,13 @@ Scenario::Parsed Scenario::fromFile (const juce::File& file)
         parsed.error = prefix + parsed.error;
 
     return parsed;
+}
+
+std::vector<SimChainSetup> Scenario::chains() const
+{
+    std::vector<SimChainSetup> all{{chainPort, devices, speakersPowered, stateFile, pluggedWhile, laterChains}};
+    all.insert (all.end(), otherChains.begin(), otherChains.end());
+    return all;
 }
 
 Scenario Scenario::builtInDemo()

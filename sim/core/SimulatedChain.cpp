@@ -101,14 +101,69 @@ std::optional<SimVersion> findVersionText (const juce::MemoryBlock& stream)
 
     return std::nullopt;
 }
+
+/** One chain of devices on its port, as it is now: the turn that is plugged in, its power. */
+struct LiveChain
+{
+    explicit LiveChain (SimChainSetup chainSetup)
+        : setup (std::move (chainSetup))
+        , powered (setup.speakersPowered)
+    {
+        turns.push_back (setup.devices);
+        turns.insert (turns.end(), setup.laterChains.begin(), setup.laterChains.end());
+    }
+
+    std::vector<SimDevice>& devices() { return turns[turn]; }
+
+    /** Looks at the plug file. A new plug after an unplug brings the next chain in turn, its
+        speakers as the scenario has them and no power status fetched yet. */
+    void followPlug()
+    {
+        const bool pluggedNow = setup.pluggedWhile == juce::File() || setup.pluggedWhile.exists();
+
+        if (pluggedNow && !plugged)
+        {
+            if (everPlugged)
+                turn = (turn + 1) % turns.size();
+
+            everPlugged = true;
+            answering.reset();
+            powered = setup.speakersPowered;
+            powerFetched = false;
+        }
+
+        plugged = pluggedNow;
+    }
+
+    SimChainSetup setup;
+    std::vector<std::vector<SimDevice>> turns; // the scenario's devices, then laterChains
+    size_t turn = 0;
+    std::optional<int> answering; // how many devices answer since the controller's restart; none: all
+    bool plugged = false;
+    bool everPlugged = false;
+    bool powered = false;
+    bool powerFetched = false;
+    bool poweredWhenFetched = false;
+};
+
+std::vector<LiveChain> liveChainsOf (const Scenario& scenario)
+{
+    std::vector<LiveChain> chains;
+
+    for (auto& setup : scenario.chains())
+        chains.emplace_back (setup);
+
+    // The first looks at its plug at once, so tests see its devices before any call.
+    chains.front().followPlug();
+    return chains;
+}
 } // namespace
 
 struct SimulatedChain::Impl
 {
     explicit Impl (Scenario s, const juce::String& startupError)
         : scenario (std::move (s))
-        , devices (scenario.devices)
-        , powered (scenario.speakersPowered)
+        , chains (liveChainsOf (scenario))
         , lastError (startupError)
     {
         if (scenario.callLog != juce::File())
@@ -124,10 +179,7 @@ struct SimulatedChain::Impl
 
     std::mutex mutex;
     Scenario scenario;
-    std::vector<SimDevice> devices;
-    bool powered = false;
-    bool powerFetched = false;
-    bool poweredWhenFetched = false;
+    std::vector<LiveChain> chains;
     int selectedPort = -1;
     juce::String lastError;
     std::map<juce::String, int> callCounts;
@@ -135,9 +187,8 @@ struct SimulatedChain::Impl
     std::vector<std::unique_ptr<int>> handles; // never freed, so a deleted handle's address is never reused
     std::set<InterfaceHandle> liveHandles;
     std::chrono::steady_clock::time_point linkBusyUntil{};
-    std::optional<int> answering; // how many devices answer; none: all of them
-
     Session session = Session::none;
+    size_t sessionChain = 0;
     int sessionDevice = 0;
     int sessionComponent = 0;
     int sessionTotalLength = 0;
@@ -154,6 +205,9 @@ struct SimulatedChain::Impl
         const std::lock_guard<std::mutex> lock (mutex);
         const auto count = ++callCounts[name];
         int result = 0;
+
+        if (auto* chain = selectedChain())
+            chain->followPlug();
 
         if (const auto* fault = faultFor (name, count))
         {
@@ -244,22 +298,39 @@ struct SimulatedChain::Impl
         return false;
     }
 
-    bool onChainPort() const
+    /** An upload whose chain was unplugged since it started cannot go on. */
+    bool chainGoneDuringUpload() const { return session != Session::none && !chains[sessionChain].plugged; }
+
+    size_t selectedChainIndex() { return static_cast<size_t> (selectedChain() - chains.data()); }
+
+    /** The chain on the selected port; none when no port is selected or none hangs there. */
+    LiveChain* selectedChain()
     {
-        return juce::isPositiveAndBelow (selectedPort, scenario.ports.size()) &&
-               scenario.ports[selectedPort] == scenario.chainPort && scenario.chainPort.isNotEmpty();
+        if (!juce::isPositiveAndBelow (selectedPort, scenario.ports.size()) || scenario.ports[selectedPort].isEmpty())
+            return nullptr;
+
+        for (auto& chain : chains)
+            if (chain.setup.port == scenario.ports[selectedPort])
+                return &chain;
+
+        return nullptr;
     }
 
-    int deviceCount() const
+    int deviceCount()
     {
-        const auto listed = static_cast<int> (devices.size());
-        return onChainPort() ? std::min (listed, answering.value_or (listed)) : 0;
+        const auto* chain = selectedChain();
+
+        if (chain == nullptr || !chain->plugged)
+            return 0;
+
+        const auto listed = static_cast<int> (chain->turns[chain->turn].size());
+        return std::min (listed, chain->answering.value_or (listed));
     }
 
     SimDevice* deviceAt (int position)
     {
         if (juce::isPositiveAndBelow (position, deviceCount()))
-            return &devices[static_cast<size_t> (position)];
+            return &selectedChain()->devices()[static_cast<size_t> (position)];
 
         lastError = "No device at position " + juce::String (position) + " on the selected port";
         return nullptr;
@@ -308,10 +379,11 @@ struct SimulatedChain::Impl
                 value = device.issues;
                 return 0;
             case codeOf (DeviceProperty::PowerStatus):
-                if (!powerFetched)
+                // Only read from a device of the selected chain.
+                if (!selectedChain()->powerFetched)
                     return fail ("PowerStatus read before GetPowerStatus");
 
-                value = poweredWhenFetched ? 1 : device.powerStatusWhenOff;
+                value = selectedChain()->poweredWhenFetched ? 1 : device.powerStatusWhenOff;
                 return 0;
             default:
                 return fail ("Unknown property " + juce::String (property));
@@ -322,7 +394,8 @@ struct SimulatedChain::Impl
         when the state file cannot keep it: a flash that would be forgotten is no success. */
     bool flash (int position, int versionProperty, int flagToClear)
     {
-        auto& device = devices[static_cast<size_t> (position)];
+        auto& chain = chains[sessionChain];
+        auto& device = chain.devices()[static_cast<size_t> (position)];
         const auto before = device;
 
         if (versionProperty != 0)
@@ -336,24 +409,24 @@ struct SimulatedChain::Impl
 
         device.deviceId &= ~flagToClear;
 
-        if (writeStateFile())
+        if (writeStateFile (chain))
             return true;
 
         device = before;
         return false;
     }
 
-    /** False, with the error text naming the file, when the state file could not be written. */
-    bool writeStateFile()
+    /** False, with the error text naming the file, when the chain's state file could not be written. */
+    bool writeStateFile (LiveChain& chain)
     {
-        const auto& file = scenario.stateFile;
+        const auto& file = chain.setup.stateFile;
 
         if (file == juce::File())
             return true;
 
         auto object = std::make_unique<juce::DynamicObject>();
-        object->setProperty ("speakersPowered", powered);
-        object->setProperty ("devices", SimDeviceJson::listToVar (devices));
+        object->setProperty ("speakersPowered", chain.powered);
+        object->setProperty ("devices", SimDeviceJson::listToVar (chain.devices()));
         const auto text = juce::JSON::toString (juce::var (object.release()));
 
         file.getParentDirectory().createDirectory();
@@ -520,10 +593,11 @@ int SimulatedChain::refreshData (InterfaceHandle handle, int always0)
                            if (!impl->isLive (handle))
                                return 1;
 
-                           for (auto& device : impl->devices)
-                               for (auto& [property, left] : device.bootRefreshesLeft)
-                                   if (left > 0)
-                                       --left;
+                           for (auto& chain : impl->chains)
+                               for (auto& device : chain.devices())
+                                   for (auto& [property, left] : device.bootRefreshesLeft)
+                                       if (left > 0)
+                                           --left;
 
                            return 0;
                        });
@@ -566,8 +640,9 @@ int SimulatedChain::getPowerStatus (InterfaceHandle handle)
                            if (impl->deviceCount() == 0)
                                return impl->fail ("No devices on the selected port");
 
-                           impl->powerFetched = true;
-                           impl->poweredWhenFetched = impl->powered;
+                           auto* chain = impl->selectedChain();
+                           chain->powerFetched = true;
+                           chain->poweredWhenFetched = chain->powered;
                            return 0;
                        });
 }
@@ -580,8 +655,9 @@ int SimulatedChain::setPower (InterfaceHandle handle, int device, unsigned char 
                            if (!impl->isLive (handle) || impl->deviceAt (device) == nullptr)
                                return 1;
 
-                           impl->powered = on != 0;
-                           impl->writeStateFile();
+                           auto* chain = impl->selectedChain();
+                           chain->powered = on != 0;
+                           impl->writeStateFile (*chain);
                            return 0;
                        });
 }
@@ -631,6 +707,7 @@ int SimulatedChain::uploadHexStart (InterfaceHandle handle, int device, int comp
                                return impl->fail ("Unknown HEX upload target " + juce::String (component));
 
                            impl->session = Impl::Session::hex;
+                           impl->sessionChain = impl->selectedChainIndex();
                            impl->sessionDevice = device;
                            impl->sessionComponent = component;
                            impl->stream.reset();
@@ -646,6 +723,9 @@ int SimulatedChain::uploadHexPart (InterfaceHandle handle, const unsigned char* 
         {
             if (!impl->isLive (handle))
                 return 1;
+
+            if (impl->chainGoneDuringUpload())
+                return impl->fail ("The chain was unplugged during the upload");
 
             if (bytes == nullptr || length < 0)
                 return impl->fail ("UploadHEXPart: no bytes or a negative length");
@@ -669,6 +749,9 @@ int SimulatedChain::uploadHexEnd (InterfaceHandle handle, int component)
                        {
                            if (!impl->isLive (handle))
                                return 1;
+
+                           if (impl->chainGoneDuringUpload())
+                               return impl->fail ("The chain was unplugged during the upload");
 
                            if (impl->session == Impl::Session::hex && component != impl->sessionComponent)
                                return impl->fail ("UploadHEXEnd for target " + juce::String (component) +
@@ -701,6 +784,7 @@ int SimulatedChain::uploadLdrStart (InterfaceHandle handle, int device, int tota
                 return impl->fail ("Unknown LDR start address 0x" + juce::String::toHexString (startAddress));
 
             impl->session = Impl::Session::ldr;
+            impl->sessionChain = impl->selectedChainIndex();
             impl->sessionDevice = device;
             impl->sessionTotalLength = totalLength;
             impl->sessionStartAddress = startAddress;
@@ -716,6 +800,9 @@ int SimulatedChain::uploadLdrPart (InterfaceHandle handle, const unsigned char* 
                        {
                            if (!impl->isLive (handle))
                                return 1;
+
+                           if (impl->chainGoneDuringUpload())
+                               return impl->fail ("The chain was unplugged during the upload");
 
                            if (bytes == nullptr || length < 0)
                                return impl->fail ("UploadLDRPart: no bytes or a negative length");
@@ -735,45 +822,48 @@ int SimulatedChain::uploadLdrPart (InterfaceHandle handle, const unsigned char* 
 
 int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
 {
-    return impl->call ("UploadLDREnd", {}, 0,
-                       [&]
-                       {
-                           if (!impl->isLive (handle))
-                               return 1;
+    return impl->call (
+        "UploadLDREnd", {}, 0,
+        [&]
+        {
+            if (!impl->isLive (handle))
+                return 1;
 
-                           if (impl->session == Impl::Session::ldr &&
-                               static_cast<int> (impl->stream.getSize()) != impl->sessionTotalLength)
-                               return impl->fail ("UploadLDREnd after " + juce::String (impl->stream.getSize()) +
-                                                  " of " + juce::String (impl->sessionTotalLength) +
-                                                  " announced bytes");
+            if (impl->chainGoneDuringUpload())
+                return impl->fail ("The chain was unplugged during the upload");
 
-                           if (impl->closeUpload (Impl::Session::ldr, "UploadLDREnd") != 0)
-                               return 1;
+            if (impl->session == Impl::Session::ldr &&
+                static_cast<int> (impl->stream.getSize()) != impl->sessionTotalLength)
+                return impl->fail ("UploadLDREnd after " + juce::String (impl->stream.getSize()) + " of " +
+                                   juce::String (impl->sessionTotalLength) + " announced bytes");
 
-                           const auto position = impl->sessionDevice;
-                           int property = 0, flag = 0;
+            if (impl->closeUpload (Impl::Session::ldr, "UploadLDREnd") != 0)
+                return 1;
 
-                           if (impl->sessionStartAddress == ldrBootloaderAddress)
-                               property = codeOf (DeviceProperty::DspBootloaderVersion);
-                           else if (impl->sessionStartAddress == ldrApplicationAddress && position == 0)
-                               property = codeOf (DeviceProperty::AppVersion);
-                           else if (impl->sessionStartAddress == ldrApplicationAddress)
-                           {
-                               property = codeOf (DeviceProperty::DspAppVersion);
-                               flag = NoValidDspImage;
-                           }
+            const auto position = impl->sessionDevice;
+            int property = 0, flag = 0;
 
-                           if (!impl->flash (position, property, flag))
-                               return 1;
+            if (impl->sessionStartAddress == ldrBootloaderAddress)
+                property = codeOf (DeviceProperty::DspBootloaderVersion);
+            else if (impl->sessionStartAddress == ldrApplicationAddress && position == 0)
+                property = codeOf (DeviceProperty::AppVersion);
+            else if (impl->sessionStartAddress == ldrApplicationAddress)
+            {
+                property = codeOf (DeviceProperty::DspAppVersion);
+                flag = NoValidDspImage;
+            }
 
-                           // The controller restarts on its new application; the chain may come back with
-                           // another count of devices.
-                           if (position == 0 && impl->sessionStartAddress == ldrApplicationAddress &&
-                               impl->scenario.devicesAfterControllerRestart.has_value())
-                               impl->answering = impl->scenario.devicesAfterControllerRestart;
+            if (!impl->flash (position, property, flag))
+                return 1;
 
-                           return 0;
-                       });
+            // The controller restarts on its new application; the chain may come back with
+            // another count of devices.
+            if (position == 0 && impl->sessionStartAddress == ldrApplicationAddress &&
+                impl->scenario.devicesAfterControllerRestart.has_value())
+                impl->chains[impl->sessionChain].answering = impl->scenario.devicesAfterControllerRestart;
+
+            return 0;
+        });
 }
 
 std::vector<SimCall> SimulatedChain::calls() const
@@ -802,9 +892,10 @@ void SimulatedChain::clearCalls()
 SimDevice SimulatedChain::deviceAt (int position) const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
+    auto& devices = impl->chains.front().devices();
 
-    if (juce::isPositiveAndBelow (position, impl->devices.size()))
-        return impl->devices[static_cast<size_t> (position)];
+    if (juce::isPositiveAndBelow (position, devices.size()))
+        return devices[static_cast<size_t> (position)];
 
     return {};
 }
@@ -812,17 +903,18 @@ SimDevice SimulatedChain::deviceAt (int position) const
 void SimulatedChain::setDevice (int position, const SimDevice& device)
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
+    auto& devices = impl->chains.front().devices();
 
-    if (juce::isPositiveAndBelow (position, impl->devices.size()))
-        impl->devices[static_cast<size_t> (position)] = device;
-    else if (position == static_cast<int> (impl->devices.size()))
-        impl->devices.push_back (device);
+    if (juce::isPositiveAndBelow (position, devices.size()))
+        devices[static_cast<size_t> (position)] = device;
+    else if (position == static_cast<int> (devices.size()))
+        devices.push_back (device);
 }
 
 bool SimulatedChain::speakersPowered() const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
-    return impl->powered;
+    return impl->chains.front().powered;
 }
 
 juce::MemoryBlock SimulatedChain::lastReceivedStream() const

@@ -48,6 +48,21 @@ struct SimHold
     juce::File untilFile;
 };
 
+/** The devices on one port. The scenario's own keys (chainPort, devices, speakersPowered,
+    stateFile, pluggedWhile, laterChains) describe the first chain; otherChains holds more. */
+struct SimChainSetup
+{
+    juce::String port;
+    std::vector<SimDevice> devices;
+    bool speakersPowered = false;
+    juce::File stateFile;    // none when empty
+    juce::File pluggedWhile; // none when empty: always plugged in
+
+    /** Each new plug (the file appears again after it was gone) brings the next of these, after
+        the last the first chain again; each keeps what was flashed into it. */
+    std::vector<std::vector<SimDevice>> laterChains;
+};
+
 /** What the simulated library is set up with; read from the scenario file. */
 struct Scenario
 {
@@ -67,6 +82,12 @@ struct Scenario
     std::vector<SimDevice> devices;
     std::vector<SimFault> faults;
     SimHold hold;
+    juce::File pluggedWhile; // none when empty
+    std::vector<std::vector<SimDevice>> laterChains;
+    std::vector<SimChainSetup> otherChains;
+
+    /** Every chain: the first (from the scenario's own keys), then otherChains. */
+    std::vector<SimChainSetup> chains() const;
 
     /** A scenario and, when the text could not be used, why (the chain is then empty). */
     struct Parsed;
@@ -128,7 +149,7 @@ public:
     int uploadLdrPart (InterfaceHandle, const unsigned char* bytes, int length);
     int uploadLdrEnd (InterfaceHandle);
 
-    // For tests: what happened and what the chain now holds.
+    // For tests: what happened and what the first chain now holds (in its current turn).
     std::vector<SimCall> calls() const;
     juce::StringArray callNames() const; // names only, in order
     void clearCalls();

@@ -37,6 +37,13 @@ TEST (CommandLineOptions, ReadsEachCommandWithItsOptions)
     EXPECT_EQ (report.name, juce::String ("Ann"));
     EXPECT_FALSE (report.email.has_value());
     EXPECT_TRUE (report.hasContactDetails());
+
+    const auto station = parse ("station --record records.jsonl --port COM3 --json");
+    EXPECT_EQ (station.command, Command::station);
+    EXPECT_EQ (station.record, "records.jsonl");
+    EXPECT_EQ (station.port, "COM3");
+    EXPECT_TRUE (station.json);
+    EXPECT_TRUE (station.error.isEmpty());
 }
 
 TEST (CommandLineOptions, RefusesBadUsageWithAReason)
@@ -60,6 +67,10 @@ TEST (CommandLineOptions, RefusesBadUsageWithAReason)
         {"status --port", "needs a value"},
         {"update --yes=1", "takes no value"},
         {"status extra", "unexpected argument"},
+        {"station --yes", "unknown option"},
+        {"update --record x.jsonl", "unknown option"},
+        {"station --record", "needs a value"},
+        {"station --record=", "needs a file name"},
     };
 
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace zelvo
 {
@@ -49,6 +50,24 @@ TEST (SystemClock, WaitsAtLeastTheGivenTime)
     const auto start = clock.nowMs();
     clock.waitMs (30);
     EXPECT_GE (clock.nowMs() - start, 30u);
+}
+
+TEST (SystemClock, ALongWaitSleepsOnceAndFinishesASleepThatEndedEarly)
+{
+    // A station waits 2 s between looks, for hours: each wait must cost one wake-up, not one per slice.
+    juce::uint32 counter = 1000;
+    std::vector<int> sleeps;
+    SystemClock clock ([&] { return counter; },
+                       [&] (int milliseconds)
+                       {
+                           sleeps.push_back (milliseconds);
+                           // The first sleep is woken 300 ms early.
+                           counter += (juce::uint32) (sleeps.size() == 1 ? milliseconds - 300 : milliseconds);
+                       });
+
+    clock.waitMs (2000);
+
+    EXPECT_EQ (sleeps, (std::vector<int>{2000, 300}));
 }
 
 TEST (SystemClock, AWaitAcrossTheCounterWrapLastsTheFullTime)

@@ -1,0 +1,360 @@
+#include "cli/Station.h"
+
+#include "app/shared/PropertiesSettingsStore.h"
+#include "cli/JsonResult.h"
+#include "cli/StationRecord.h"
+#include "cli/StationSighting.h"
+#include "cli/StreamIsTerminal.h"
+#include "cli/TerminalConsole.h"
+#include "cli/TerminalDiscoveryView.h"
+#include "cli/TerminalJobRunner.h"
+#include "cli/TerminalPrompts.h"
+#include "device/DeviceErrorText.h"
+#include "device/SimulatedChainNotice.h"
+#include "ui/DeviceDiscovery.h"
+#include "update/UpdateRunner.h"
+
+#include <memory>
+#include <mutex>
+
+namespace zelvo
+{
+namespace
+{
+constexpr int lookIntervalMs = 2000;
+
+/** The chain being updated: what the station saw of it and what its run collects. */
+struct ChainInProgress
+{
+    ChainSighting seen;
+    ChainIdentity serials;
+    JsonResult result;
+    std::optional<StationChainEnd> end; ///< set as soon as its run has ended
+};
+
+class Station
+{
+public:
+    Station (const CommandLineOptions& optionsToUse, DeviceLibrary& deviceToUse, Clock& clock,
+             CommandLineStreams streams, Interruption* interruptionToUse)
+        : options (optionsToUse)
+        , device (deviceToUse)
+        , interruption (interruptionToUse)
+        , jsonStream (streams.json)
+        , lineStream (streams.lines != nullptr ? streams.lines
+                      : options.json           ? stderr
+                                               : stdout)
+        , console (lineStream)
+        , prompts ({true, false, {}, std::nullopt}, lineStream, stdin)
+        , jobs (lineStream, streamIsTerminal (lineStream))
+        , session ({device, clock, console, prompts, jobs, settings})
+        , discovery (session, view)
+        , record (options.record.isEmpty() ? juce::File()
+                                           : juce::File::getCurrentWorkingDirectory().getChildFile (options.record))
+    {
+        settings.notice = [this] (const juce::String& line) { console.printToConsole (line); };
+        port = options.port.isNotEmpty() ? options.port : settings.getSetting (DeviceDiscovery::portSettingKey);
+
+        if (interruption != nullptr)
+            session.stop = &interruption->stopRequest();
+
+        // After the controller's restart the chain is looked for on this port only: never on
+        // another station's.
+        session.detectDevices = [this] { discovery.probePort (findPort(), discovery.listPorts()); };
+    }
+
+    int run()
+    {
+        const Interruption::Scope interruptionHandlers (
+            interruption, {[this] (const juce::String& line) { console.printToConsole (line); },
+                           [this] (int exitCode) { return endNow (exitCode); }});
+
+        if (device.isSimulated())
+            console.printToConsole (SimulatedChainNotice::consoleLine);
+
+        session.handle = device.getHandle();
+        console.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " +
+                                JUCE_APPLICATION_VERSION_STRING);
+        console.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
+
+        const auto exitCode = runOnPort();
+
+        if (session.handle != nullptr)
+            device.deleteHandle (session.handle);
+
+        return exitCode;
+    }
+
+private:
+    int runOnPort()
+    {
+        if (port.isEmpty())
+        {
+            console.printToConsole ("No port to watch: give --port NAME (no port is remembered yet).");
+            return exitUsage;
+        }
+
+        // Without a handle every call fails: the library's own words say why.
+        if (session.handle == nullptr)
+        {
+            printDeviceError (session);
+            return exitNoChain;
+        }
+
+        if (findPort() < 0)
+        {
+            console.printToConsole (unknownPortLine (port, discovery.listPorts()));
+            return exitUsage;
+        }
+
+        // Before any device is touched: a chain must never be updated without its record.
+        if (record != juce::File())
+        {
+            const auto problem = checkRecordFile (record);
+
+            if (problem.isNotEmpty())
+            {
+                sayProblem ("The record file " + record.getFullPathName() + " cannot be used: " + problem + ".");
+                return exitUsage;
+            }
+        }
+
+        for (;;)
+        {
+            console.printToConsole ("Waiting for a chain on " + port);
+            auto chain = waitForChain();
+
+            // A chain that follows another without a gap is updated as soon as it is seen.
+            while (chain.hasDevices())
+            {
+                const auto exitCode = updateChain (chain);
+
+                if (exitCode.has_value())
+                    return *exitCode;
+
+                chain = waitUntilGone();
+            }
+        }
+    }
+
+    /** The port's index in the library's list (also as its /dev name, as the systemd unit's
+        instance names it); -1 when it is not listed. */
+    int findPort()
+    {
+        const auto ports = discovery.listPorts();
+        const auto index = ports.indexOf (port);
+        return index >= 0 ? index : ports.indexOf ("/dev/" + port);
+    }
+
+    ChainSighting look (bool readSerials)
+    {
+        auto sighting = lookAtPort (session, portIndex, readSerials);
+
+        // An adapter that was unplugged may come back under another index.
+        if (!sighting.answered)
+        {
+            portIndex = findPort();
+            sighting = lookAtPort (session, portIndex, readSerials);
+        }
+
+        return sighting;
+    }
+
+    /** Two looks in a row that see the same devices: a chain that is still being plugged together
+        is not updated half. */
+    ChainSighting waitForChain()
+    {
+        int previousCount = 0;
+
+        for (;;)
+        {
+            const auto sighting = look (false);
+
+            if (sighting.hasDevices() && sighting.count == previousCount)
+                return look (true);
+
+            previousCount = sighting.hasDevices() ? sighting.count : 0;
+            session.clock().waitMs (lookIntervalMs);
+        }
+    }
+
+    /** Waits until the updated chain is gone: no devices on two looks in a row (empty sighting
+        returned), or another chain (returned, to be updated next). */
+    ChainSighting waitUntilGone()
+    {
+        console.printToConsole ("Waiting for the chain on " + port + " to be unplugged");
+        int emptyLooks = 0;
+
+        for (;;)
+        {
+            session.clock().waitMs (lookIntervalMs);
+            const auto sighting = look (true);
+
+            if (!sighting.answered)
+                continue;
+
+            if (sighting.count == 0)
+            {
+                if (++emptyLooks == 2)
+                    return {};
+
+                continue;
+            }
+
+            emptyLooks = 0;
+
+            if (updatedChain.isOtherChain (sighting))
+            {
+                console.printToConsole ("Another chain answers on " + port);
+                return sighting;
+            }
+        }
+    }
+
+    /** Updates one chain and records it. An exit code when the station must end. */
+    std::optional<int> updateChain (const ChainSighting& sighting)
+    {
+        auto chain = std::make_unique<ChainInProgress>();
+        chain->seen = sighting;
+        chain->serials.add (sighting);
+        chain->result.simulated = device.isSimulated();
+
+        {
+            const std::lock_guard<std::mutex> lock (chainLock);
+            current = chain.get();
+        }
+
+        console.printToConsole ("Chain found on " + port + ": " + juce::String (sighting.count) + " devices");
+
+        UpdateTexts texts;
+        session.updateObserver = &chain->result;
+        session.numDevices = sighting.count;
+        const auto outcome = runUpdate (session, false, 0, texts);
+        session.updateObserver = nullptr;
+
+        StationChainEnd end;
+        end.failureText = texts.failureText;
+        end.summaryText = texts.summaryText;
+        end.message = prompts.lastMessage;
+
+        if (texts.interrupted)
+        {
+            end.outcome = "interrupted";
+            end.exitCode = session.stop->exitCode();
+        }
+        else
+        {
+            end.outcome = outcome == UpdateOutcome::finished ? "finished" : "failed";
+            end.exitCode = outcome == UpdateOutcome::finished ? exitFinished : exitFailed;
+        }
+
+        // Read while the speakers are still on: the numbers the next looks compare with.
+        const auto after = texts.interrupted ? ChainSighting() : look (true);
+        updatedChain.clear();
+        updatedChain.add (after);
+        updatedChain.add (sighting);
+
+        const std::lock_guard<std::mutex> lock (chainLock);
+        chain->serials.clear();
+        chain->serials.add (after);
+        chain->serials.add (sighting);
+        chain->end = end;
+        const bool recorded = recordChain (*chain);
+        current = nullptr;
+
+        if (texts.interrupted)
+            return end.exitCode;
+
+        return recorded ? std::nullopt : std::optional<int> (exitFailed);
+    }
+
+    /** Prints the chain's result line (and its JSON line) and appends it to the record. False
+        when the record could not be written. Called with chainLock held. */
+    bool recordChain (const ChainInProgress& chain)
+    {
+        const auto result = stationRecord (chain.result, *chain.end, port, juce::Time::getCurrentTime(),
+                                           chain.seen.count, chain.serials);
+        const auto line = stationRecordLine (result);
+        console.printToConsole (stationResultText (result));
+
+        if (options.json)
+        {
+            std::fprintf (jsonStream, "%s\n", line.toRawUTF8());
+            std::fflush (jsonStream);
+        }
+
+        if (record == juce::File() || appendToRecord (record, line))
+            return true;
+
+        // No chain may be updated without its record: the station stops here.
+        sayProblem ("Could not append to the record file " + record.getFullPathName() +
+                    "; the station stops so that no chain goes unrecorded.");
+        return false;
+    }
+
+    /** A console line that also goes to standard error, where a service's log collects it. */
+    void sayProblem (const juce::String& line)
+    {
+        console.printToConsole (line);
+
+        if (lineStream != stderr)
+            std::fprintf (stderr, "zelvo-update: %s\n", line.toRawUTF8());
+    }
+
+    /** A signal found no upload running: while waiting the station just ends; during a chain's
+        run, the chain is recorded as interrupted first. */
+    int endNow (int signalExitCode)
+    {
+        const std::lock_guard<std::mutex> lock (chainLock);
+
+        if (current == nullptr)
+        {
+            console.printToConsole ("Station" + (port.isEmpty() ? juce::String() : " on " + port) + " stopped");
+            return exitFinished;
+        }
+
+        if (!current->end.has_value())
+        {
+            StationChainEnd end;
+            end.outcome = "interrupted";
+            end.exitCode = signalExitCode;
+            end.failureText = session.stop->interruptedLine();
+            end.message = end.failureText;
+            console.printToConsole (end.failureText);
+            current->end = end;
+        }
+
+        recordChain (*current);
+        return current->end->exitCode;
+    }
+
+    const CommandLineOptions& options;
+    DeviceLibrary& device;
+    Interruption* const interruption;
+    std::FILE* jsonStream;
+    std::FILE* lineStream;
+    TerminalConsole console;
+    TerminalPrompts prompts;
+    TerminalJobRunner jobs;
+    PropertiesSettingsStore settings;
+    ChainSession session;
+    TerminalDiscoveryView view;
+    DeviceDiscovery discovery;
+    const juce::File record;
+
+    juce::String port; ///< set once, before any interruption can ask for it
+    int portIndex = -1;
+    ChainIdentity updatedChain;
+
+    std::mutex chainLock;
+    ChainInProgress* current = nullptr; ///< the chain being updated, guarded by chainLock
+};
+} // namespace
+
+int runStation (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
+                Interruption* interruption)
+{
+    Station station (options, device, clock, streams, interruption);
+    return station.run();
+}
+} // namespace zelvo
