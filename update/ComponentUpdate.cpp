@@ -96,17 +96,18 @@ bool waitWhileStarting (ChainSession& session, int position, FirmwareComponent c
     }
 
     return true;
+}
 
-    void sayInterrupted (ChainSession & session, UpdateTexts & texts)
-    {
-        if (texts.interrupted)
-            return;
+void sayInterrupted (ChainSession& session, UpdateTexts& texts)
+{
+    if (texts.interrupted)
+        return;
 
-        texts.interrupted = true;
-        const auto line = session.stop->interruptedLine();
-        session.printToConsole (line);
-        texts.failureText << line << "\n";
-    }
+    texts.interrupted = true;
+    const auto line = session.stop->interruptedLine();
+    session.printToConsole (line);
+    texts.failureText << line << "\n";
+}
 } // namespace
 
 bool stopRequestedHere (ChainSession& session, UpdateTexts& texts)
