@@ -787,16 +787,6 @@ SimDevice SimulatedChain::deviceAt (int position) const
     return {};
 }
 
-void SimulatedChain::setDevice (int position, const SimDevice& device)
-{
-    const std::lock_guard<std::mutex> lock (impl->mutex);
-
-    if (juce::isPositiveAndBelow (position, impl->devices.size()))
-        impl->devices[static_cast<size_t> (position)] = device;
-    else if (position == static_cast<int> (impl->devices.size()))
-        impl->devices.push_back (device);
-}
-
 bool SimulatedChain::speakersPowered() const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
