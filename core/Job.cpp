@@ -9,27 +9,22 @@ namespace
 class ForwardingProgress final : public JobProgress
 {
 public:
-    ForwardingProgress (std::function<void (double)> onChangeToUse,
-                        std::function<void (const juce::String&)> onStatusToUse)
+    explicit ForwardingProgress (std::function<void (double)> onChangeToUse)
         : onChange (std::move (onChangeToUse))
-        , onStatus (std::move (onStatusToUse))
     {
     }
 
     void setProgress (double newProgress) override { onChange (newProgress); }
-    void setStatus (const juce::String& status) override { onStatus (status); }
 
 private:
     std::function<void (double)> onChange;
-    std::function<void (const juce::String&)> onStatus;
 };
 } // namespace
 
 void ThreadJobRunner::runJob (const juce::String& title, Job& job)
 {
     titles.add (title);
-    ForwardingProgress progress ([this] (double value) { progressChanged (value); },
-                                 [this] (const juce::String& status) { statusChanged (status); });
+    ForwardingProgress progress ([this] (double value) { progressChanged (value); });
     std::thread worker ([&job, &progress] { job.run (progress); });
     worker.join();
 }

@@ -58,8 +58,5 @@ public:
 protected:
     /** Called on the worker thread whenever the job reports progress. */
     virtual void progressChanged (double) {}
-
-    /** Called on the worker thread whenever the job changes its status line. */
-    virtual void statusChanged (const juce::String&) {}
 };
 } // namespace zelvo

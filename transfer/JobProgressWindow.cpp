@@ -10,7 +10,7 @@ public:
     {
     }
 
-    void setProgress (double newProgress) override { window.setProgress (newProgress); }
+    void setProgress (double newProgress) override { window.progressHandOver.setProgress (newProgress); }
 
     void setStatus (const juce::String& status) override
     {
@@ -18,12 +18,31 @@ public:
 
         // Until the job reports how far it has come, the bar moves without a number instead of
         // standing at a bare "0%".
-        window.setProgress (-1.0);
+        window.progressHandOver.setProgress (-1.0);
     }
 
 private:
     JobProgressWindow& window;
 };
+
+JobProgressWindow::ProgressHandOver::ProgressHandOver (JobProgressWindow& windowToUpdate)
+    : window (windowToUpdate)
+{
+    // As often as the framework's bar looks at the value.
+    startTimer (30);
+}
+
+JobProgressWindow::ProgressHandOver::~ProgressHandOver()
+{
+    stopTimer();
+}
+
+void JobProgressWindow::ProgressHandOver::timerCallback()
+{
+    // Only what the job reported: a value set on the window itself stays.
+    if (fresh.exchange (false))
+        window.setProgress (latest.load());
+}
 
 JobProgressWindow::JobProgressWindow (const juce::String& title, Job& jobToRun)
     : ThreadWithProgressWindow (title, true, false, 15000)

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 namespace zelvo
 {
 /** Runs one job behind a modal progress window: the caller's title, the job's status line
@@ -21,8 +23,32 @@ public:
 private:
     class Progress;
 
+    /** Sets the bar's value on the message thread, where the framework's bar reads it without a
+        lock: the job's thread only leaves its latest progress in an atomic. */
+    class ProgressHandOver final : private juce::Timer
+    {
+    public:
+        explicit ProgressHandOver (JobProgressWindow& windowToUpdate);
+        ~ProgressHandOver() override;
+
+        /** Any thread. */
+        void setProgress (double newProgress) noexcept
+        {
+            latest = newProgress;
+            fresh = true;
+        }
+
+    private:
+        void timerCallback() override;
+
+        JobProgressWindow& window;
+        std::atomic<double> latest{0.0};
+        std::atomic<bool> fresh{false};
+    };
+
     Job& job;
     ProgressWindowLook look;
+    ProgressHandOver progressHandOver{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JobProgressWindow)
 };

@@ -7,6 +7,28 @@
 
 namespace zelvo
 {
+namespace
+{
+DeviceRow deviceRow (ChainSession& session, int position, const juce::String& model)
+{
+    int serial = 0, word = 0;
+    auto& library = session.device();
+
+    DeviceRow row;
+    row.isDevice = true;
+    row.position = position;
+    row.name = model;
+
+    if (readProperty (library, session.handle, position, DeviceProperty::SerialNumber, 0, serial))
+        row.serial = juce::String (serial);
+
+    if (readProperty (library, session.handle, position, DeviceProperty::DeviceId, 0, word))
+        row.deviceWord = "0x" + juce::String::toHexString (word).paddedLeft ('0', 2).toUpperCase();
+
+    return row;
+}
+} // namespace
+
 DevicesModel::DevicesModel (ChainSession& sessionToUse)
     : session (sessionToUse)
 {
@@ -26,16 +48,24 @@ juce::String DevicesModel::decisionText (int position, const ComponentDecision& 
 
 void DevicesModel::clear()
 {
-    lines.clear();
-    readProblem.clear();
+    shown = {};
+}
+
+void DevicesModel::show (DevicesReading reading)
+{
+    shown = std::move (reading);
 }
 
 void DevicesModel::read()
 {
-    clear();
+    show (readChain (session));
+}
 
+DevicesReading DevicesModel::readChain (ChainSession& readingSession)
+{
+    DevicesReading reading;
     UpdateTexts texts;
-    const auto status = checkChainStatus (session, texts);
+    const auto status = checkChainStatus (readingSession, texts);
 
     // The readout and decisions come in chain order; a device line goes before each position's first.
     int lastPosition = -1;
@@ -51,7 +81,7 @@ void DevicesModel::read()
             juce::String ignored;
             componentNames (position == 0 ? FirmwareComponent::ControllerApp : FirmwareComponent::PicApp, deviceModel,
                             ignored);
-            addDevice (position, deviceModel);
+            reading.rows.push_back (deviceRow (readingSession, position, deviceModel));
             lastPosition = position;
         }
 
@@ -62,29 +92,12 @@ void DevicesModel::read()
         row.version = decision.current.toText();
         row.builtIn = decision.target.toText();
         row.decision = decisionText (position, decision);
-        lines.push_back (row);
+        reading.rows.push_back (row);
     }
 
     if (status.failed)
-        readProblem = texts.failureText.trim().replace ("\n", " ");
-}
+        reading.problem = texts.failureText.trim().replace ("\n", " ");
 
-void DevicesModel::addDevice (int position, const juce::String& model)
-{
-    int serial = 0, word = 0;
-    auto& library = session.device();
-
-    DeviceRow row;
-    row.isDevice = true;
-    row.position = position;
-    row.name = model;
-
-    if (readProperty (library, session.handle, position, DeviceProperty::SerialNumber, 0, serial))
-        row.serial = juce::String (serial);
-
-    if (readProperty (library, session.handle, position, DeviceProperty::DeviceId, 0, word))
-        row.deviceWord = "0x" + juce::String::toHexString (word).paddedLeft ('0', 2).toUpperCase();
-
-    lines.push_back (row);
+    return reading;
 }
 } // namespace zelvo

@@ -18,34 +18,46 @@ struct DeviceRow
     juce::String version, builtIn, decision;
 };
 
+/** What one read of the chain found. */
+struct DevicesReading
+{
+    std::vector<DeviceRow> rows;
+    juce::String problem; ///< why the read stopped early; empty when it read the whole chain
+};
+
 /** What the Devices view lists: the chain read as `zelvo-update status` reads it (the same
     readouts and per-component plan), plus each device's serial number and device word.
-    Plain logic: the tests drive it without a window. */
+    Plain logic: the tests drive it without a window. The rows change only through show(), on
+    the thread that paints them; a read on another thread hands its reading over. */
 class DevicesModel final
 {
 public:
     explicit DevicesModel (ChainSession& session);
 
-    /** Reads every device on the chain (switching the speakers on as the update does) and
-        replaces the rows. Blocks while the library answers; call it behind a progress window. */
+    /** Reads the chain on the calling thread and shows what it found. */
     void read();
+
+    /** Reads every device on the chain through the given session (switching the speakers on as
+        the update does). Touches no model, so a job's thread can run it; blocks while the
+        library answers. */
+    static DevicesReading readChain (ChainSession& readingSession);
+
+    /** Replaces the rows and the problem with a reading's. */
+    void show (DevicesReading reading);
 
     /** Forgets the rows (no devices, or nothing read yet). */
     void clear();
 
-    const std::vector<DeviceRow>& rows() const noexcept { return lines; }
+    const std::vector<DeviceRow>& rows() const noexcept { return shown.rows; }
 
     /** Why the last read stopped early; empty when it read the whole chain. */
-    const juce::String& problem() const noexcept { return readProblem; }
+    const juce::String& problem() const noexcept { return shown.problem; }
 
     /** "up to date", "will be updated to v4.9", "newer than built-in" or "forced: ...". */
     static juce::String decisionText (int position, const ComponentDecision& decision);
 
 private:
-    void addDevice (int position, const juce::String& model);
-
     ChainSession& session;
-    std::vector<DeviceRow> lines;
-    juce::String readProblem;
+    DevicesReading shown;
 };
 } // namespace zelvo

@@ -545,8 +545,12 @@ void UserInterface::readDevices()
     }
     else
     {
-        DevicesReadJob job (devicesModel);
+        DevicesReadJob job (session);
         session.seams.jobs.runJob (TRANS ("Reading the devices"), job);
+
+        // Taken on this thread once the job has returned, so no paint meets a read half-way.
+        session.numDevices = job.numDevices();
+        devicesModel.show (std::move (job.reading));
     }
 
     devicesTable->refresh();

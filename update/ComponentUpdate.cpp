@@ -132,6 +132,9 @@ bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts)
     return false;
 }
 
+namespace
+{
+/** Prints the step's announcement and returns it: it is also the upload window's title. */
 juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
                            FirmwareVersion target)
 {
@@ -141,6 +144,7 @@ juce::String announceStep (ChainSession& session, int position, const juce::Stri
     return stepText;
 }
 
+/** Prints the upload failure line with the session's upload status and adds it to failureText. */
 void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
                           const juce::String& part)
 {
@@ -150,6 +154,7 @@ void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int positio
     texts.failureText << line << "\n";
 }
 
+/** Gives a device 10 s to restart, behind the job runner's window. */
 void waitForReboot (ChainSession& session, const juce::String& model)
 {
     session.printToConsole ("Waiting for " + model + " to reboot");
@@ -157,14 +162,13 @@ void waitForReboot (ChainSession& session, const juce::String& model)
     session.seams.jobs.runJob ("Waiting for " + model + " reboot", wait);
 }
 
+/** The HEX upload job for one position and component; the image must outlive the job. */
 std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image,
                                     FirmwareComponent component)
 {
     return std::make_unique<HexUploadJob> (session, position, image, component);
 }
 
-namespace
-{
 // True when the step ran to the readout; false at the first failure, whose line is in failureText.
 bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
               FirmwareComponent component, UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after,

@@ -900,17 +900,6 @@ SimDevice SimulatedChain::deviceAt (int position) const
     return {};
 }
 
-void SimulatedChain::setDevice (int position, const SimDevice& device)
-{
-    const std::lock_guard<std::mutex> lock (impl->mutex);
-    auto& devices = impl->chains.front().devices();
-
-    if (juce::isPositiveAndBelow (position, devices.size()))
-        devices[static_cast<size_t> (position)] = device;
-    else if (position == static_cast<int> (devices.size()))
-        devices.push_back (device);
-}
-
 bool SimulatedChain::speakersPowered() const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);

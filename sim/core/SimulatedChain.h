@@ -154,7 +154,6 @@ public:
     juce::StringArray callNames() const; // names only, in order
     void clearCalls();
     SimDevice deviceAt (int position) const;
-    void setDevice (int position, const SimDevice& device);
     bool speakersPowered() const;
     juce::MemoryBlock lastReceivedStream() const; // the bytes of the last upload session
     void addFault (const SimFault& fault);

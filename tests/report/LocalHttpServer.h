@@ -44,8 +44,6 @@ public:
     explicit LocalHttpServer (Handler handlerToUse, juce::String hostToUse = "127.0.0.1");
     ~LocalHttpServer() override;
 
-    int getPort() const noexcept { return port; }
-
     /** http://{host}:{port}{pathAndQuery} */
     juce::String url (const juce::String& pathAndQuery) const;
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace zelvo
@@ -890,6 +891,111 @@ TEST (Panel, WorkersPrintWhileTheMessageThreadWaitsForThemAndEveryLineKeepsItsPl
     }
 
     logFile.deleteFile();
+}
+
+namespace
+{
+/** Runs each job on a worker thread while the message thread paints the panel over and over, as
+    a progress window's modal loop lets it. When the job reports that it is done (progress 1),
+    its thread waits until two more paints have ended, so that at least one whole paint comes
+    after the job's work, however fast the machine; afterEachPaint runs after every paint. */
+class PaintingJobRunner final : public JobRunner
+{
+public:
+    void runJob (const juce::String&, Job& job) override
+    {
+        std::atomic<int> paints{0};
+        std::atomic<bool> workerDone{false};
+        WaitingForPaints progress (paints);
+        std::thread worker (
+            [&]
+            {
+                job.run (progress);
+                workerDone = true;
+            });
+
+        while (!workerDone)
+        {
+            (void) panel->createComponentSnapshot (panel->getLocalBounds());
+            afterEachPaint();
+            ++paints;
+        }
+
+        worker.join();
+    }
+
+    juce::Component* panel = nullptr;
+    std::function<void()> afterEachPaint = [] {};
+
+private:
+    class WaitingForPaints final : public JobProgress
+    {
+    public:
+        explicit WaitingForPaints (std::atomic<int>& paintsToWatch)
+            : paints (paintsToWatch)
+        {
+        }
+
+        void setProgress (double newProgress) override
+        {
+            if (newProgress < 1.0)
+                return;
+
+            const auto enough = paints.load() + 2;
+
+            while (paints.load() < enough)
+                std::this_thread::yield();
+        }
+
+    private:
+        std::atomic<int>& paints;
+    };
+};
+
+int callsSoFar (const SimulatedChain& chain, const juce::String& name)
+{
+    int count = 0;
+
+    for (const auto& called : chain.callNames())
+        count += called == name ? 1 : 0;
+
+    return count;
+}
+} // namespace
+
+TEST (Panel, TheDevicesReadChangesNothingThePanelPaintsUntilItsJobHasReturned)
+{
+    SimulatedChain chain (Scenario::fromJson (chainWith (3, R"(, "speakersPowered": true)")).scenario);
+    SimulatedDeviceLibrary library (chain, false);
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    PaintingJobRunner jobs;
+    auto settings = remembering ("COM3");
+    UserInterface panel (library, clock, prompts, jobs, settings);
+    jobs.panel = &panel;
+    const auto& rows = panel.getDevicesModel().rows();
+
+    panel.menuItemSelected (UserInterface::devicesItem, 0);
+    ASSERT_EQ (rows.size(), 10u);
+
+    // The table paints the rows while the next read runs; that read stops at the first loudspeaker.
+    chain.addFault ({"GetNumDevices", callsSoFar (chain, "GetNumDevices") + 1, 1, "cable pulled"});
+    std::set<size_t> rowsPainted;
+    jobs.afterEachPaint = [&] { rowsPainted.insert (rows.size()); };
+
+    panel.readDevices();
+
+    EXPECT_EQ (rowsPainted, std::set<size_t>{10u}) << "the read's rows reached the view before its job had returned";
+    EXPECT_EQ (rows.size(), 2u) << "the controller's lines, then the read stopped";
+    EXPECT_TRUE (panel.getDevicesModel().problem().isNotEmpty());
+
+    // In the main view the panel paints by the device count while the read runs.
+    panel.setView (UserInterface::Main);
+    jobs.afterEachPaint = [] {};
+    panel.readDevices();
+
+    EXPECT_EQ (rows.size(), 10u);
+    EXPECT_EQ (panel.getSession().numDevices, 3);
 }
 
 TEST (WindowPrompts, TheFileDialogOpensInTheFolderOrInTheDocumentsWhenItIsMissing)

@@ -1,0 +1,22 @@
+# ZELVO_SANITIZER builds the whole tree, the JUCE modules included, with one set of runtime checks:
+#   address  AddressSanitizer and UndefinedBehaviorSanitizer; the first finding of either ends
+#            the process (scripts/test-sanitizers.sh address);
+#   thread   ThreadSanitizer (scripts/test-sanitizers.sh thread). The framework's own threads,
+#            locks and atomics must be instrumented as well, or their hand-overs look like races.
+# Empty (the default) builds without them.
+set(ZELVO_SANITIZER "" CACHE STRING "Runtime checks to build with: empty, address or thread")
+set_property(CACHE ZELVO_SANITIZER PROPERTY STRINGS "" address thread)
+
+if(ZELVO_SANITIZER STREQUAL "")
+    return()
+elseif(ZELVO_SANITIZER STREQUAL "address")
+    set(zelvo_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(ZELVO_SANITIZER STREQUAL "thread")
+    set(zelvo_sanitizer_flags -fsanitize=thread)
+else()
+    message(FATAL_ERROR "ZELVO_SANITIZER is address, thread or empty, not '${ZELVO_SANITIZER}'")
+endif()
+
+# Frame pointers, so that the reports show whole stacks.
+add_compile_options(${zelvo_sanitizer_flags} -fno-omit-frame-pointer)
+add_link_options(${zelvo_sanitizer_flags})

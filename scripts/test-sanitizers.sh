@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the tool and its tests with runtime checks in a build folder of their own and runs the
+# tests under them (window tests under a virtual display, as scripts/test.sh does):
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer, every test (build-asan/)
+#   thread   ThreadSanitizer, the engine, job and window tests (build-tsan/)
+# The first report ends its process with a failure. Every report, also one from a program a test
+# starts (the tool, zelvo-update), is written to <build folder>/sanitizer-reports/ and printed at
+# the end; the run fails when there is any.
+# Usage: test-sanitizers.sh address|thread [ctest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+sanitizer="${1:-}"
+shift || true
+
+case "$sanitizer" in
+    address) build_dir="${ZELVO_ASAN_BUILD_DIR:-build-asan}" ;;
+    thread) build_dir="${ZELVO_TSAN_BUILD_DIR:-build-tsan}" ;;
+    *)
+        echo "usage: $0 address|thread [ctest arguments...]" >&2
+        exit 2
+        ;;
+esac
+
+reports="$root/$build_dir/sanitizer-reports"
+suppressions="$root/scripts/sanitizers"
+tests=()
+
+if [ "$sanitizer" = address ]; then
+    export ASAN_OPTIONS="halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+    export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+else
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$reports/tsan"
+fi
+
+scripts/install-deps.sh
+rm -rf "$reports"
+mkdir -p "$reports"
+# The options are set before the build: it runs the test programs to list their tests.
+ZELVO_BUILD_DIR="$build_dir" scripts/build.sh -DZELVO_SANITIZER="$sanitizer"
+
+# As in scripts/test.sh: -noreset keeps the display up between window tests, -j 3 lets the
+# report test that waits 30 s on a trickling server overlap the rest.
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    ctest --test-dir "$build_dir" --output-on-failure -j 3 -LE fuzz-timed "${tests[@]}" "$@" || status=$?
+
+if [ -n "$(ls -A "$reports")" ]; then
+    for report in "$reports"/*; do
+        echo "==== $report"
+        cat "$report"
+    done
+    echo "$sanitizer sanitizer: $(ls "$reports" | wc -l) report(s), see above" >&2
+    exit 1
+fi
+
+exit "$status"
