@@ -43,11 +43,8 @@ bool followController (ChainSession& session, UpdateTexts& texts, PlanFollower& 
 // Re-reads the DSP bootloader into the readout after the PIC application was updated.
 bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadout& readout, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) != 0)
-    {
-        texts.failureText << "Failed to refresh data\n";
+    if (!refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly))
         return false;
-    }
 
     const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, texts);
 

@@ -57,6 +57,18 @@ bool readVersionPair (DeviceLibrary& library, InterfaceHandle handle, int positi
     return majorRead && minorRead;
 }
 
+bool refreshOrSay (ChainSession& session, UpdateTexts& texts, RefreshFailureLine line)
+{
+    if (session.device().refreshData (session.handle, 0) == 0)
+        return true;
+
+    if (line == RefreshFailureLine::alsoOnConsole)
+        session.printToConsole ("Failed to refresh data");
+
+    texts.failureText << "Failed to refresh data\n";
+    return false;
+}
+
 std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int position, DeviceProperty property)
 {
     FirmwareVersion version;

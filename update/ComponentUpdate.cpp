@@ -21,14 +21,10 @@ constexpr int dspRetryWaitMs = 1000;
 constexpr int bootWaitMs = 1000;
 constexpr int bootReads = 10;
 
+// The step says on the console too when a refresh fails.
 bool refresh (ChainSession& session, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) == 0)
-        return true;
-
-    session.printToConsole ("Failed to refresh data");
-    texts.failureText << "Failed to refresh data\n";
-    return false;
+    return refreshOrSay (session, texts, RefreshFailureLine::alsoOnConsole);
 }
 
 // Controllers on these application versions do not restart by themselves: the user unplugs them.

@@ -49,11 +49,8 @@ juce::File fileAt (const juce::String& path)
 UpdateOutcome updateController (ChainSession& session, const juce::File& file, juce::MemoryBlock& block,
                                 FirmwareVersion target, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) != 0)
-    {
-        texts.failureText << "Failed to refresh data\n";
+    if (!refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly))
         return UpdateOutcome::failed;
-    }
 
     // The platform picks the firmware line: a failed read must not pass for line 1.
     const auto platform = readCheckedVersion (session, 0, DeviceProperty::PlatformVersion, texts);

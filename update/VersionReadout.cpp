@@ -27,11 +27,7 @@ FirmwareVersion readShownVersion (ChainSession& session, int position, DevicePro
 
 bool refresh (ChainSession& session, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) == 0)
-        return true;
-
-    texts.failureText << "Failed to refresh data\n";
-    return false;
+    return refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly);
 }
 
 bool dspStillBooting (FirmwareVersion dspApp) noexcept
