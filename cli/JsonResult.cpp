@@ -1,7 +1,8 @@
 #include "cli/JsonResult.h"
 
+#include "device/ComponentNames.h"
 #include "device/DeviceProperty.h"
-#include "update/FirmwareCatalogue.h"
+#include "device/FirmwareCatalogue.h"
 
 namespace zelvo
 {

@@ -1,9 +1,9 @@
 #include "update/ChainPlan.h"
 
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
-#include "update/FirmwareCatalogue.h"
 #include "update/UpdateObserver.h"
 #include "update/VersionReadout.h"
 

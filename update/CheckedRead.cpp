@@ -1,7 +1,7 @@
 #include "update/CheckedRead.h"
 
+#include "device/FirmwareCatalogue.h"
 #include "device/PropertyRead.h"
-#include "update/FirmwareCatalogue.h"
 
 namespace zelvo
 {
@@ -105,6 +105,14 @@ std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int po
     if (!version.has_value())
         reportFailedRead (session, position, property, texts);
 
+    return version;
+}
+
+FirmwareVersion readComponentVersion (ChainSession& session, int position, FirmwareComponent component)
+{
+    FirmwareVersion version;
+    (void) readVersionPair (session.device(), session.handle, position, versionPropertyOf (component), version,
+                            AfterFailedMajor::readMinor);
     return version;
 }
 

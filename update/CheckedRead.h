@@ -60,6 +60,10 @@ void reportFailedRead (ChainSession& session, int position, DeviceProperty prope
 [[nodiscard]] std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position,
                                                                  DeviceProperty property, UpdateTexts& texts);
 
+/** Reads the component's version at a chain position, without refreshing first. The results
+    are not examined: a half the library does not answer stays 0. */
+FirmwareVersion readComponentVersion (ChainSession& session, int position, FirmwareComponent component);
+
 /** A component's version from its version property, read as readCheckedValue reads one value. */
 [[nodiscard]] std::optional<FirmwareVersion>
 readCheckedComponentVersion (ChainSession& session, int position, FirmwareComponent component, UpdateTexts& texts);

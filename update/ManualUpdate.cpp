@@ -2,10 +2,10 @@
 
 #include "core/RegularFile.h"
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 #include "device/RunningExecutableFile.h"
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
-#include "update/FirmwareCatalogue.h"
 #include "update/FirmwareFileName.h"
 
 #include <array>

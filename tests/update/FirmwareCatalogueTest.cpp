@@ -1,5 +1,7 @@
-#include "update/FirmwareCatalogue.h"
+#include "device/FirmwareCatalogue.h"
 #include "SimulatedSession.h"
+#include "device/ComponentNames.h"
+#include "update/CheckedRead.h"
 
 #include <gtest/gtest.h>
 
