@@ -1,5 +1,7 @@
 #include "device/FirmwareCatalogue.h"
 
+#include <iterator>
+
 namespace zelvo
 {
 namespace
@@ -168,7 +170,7 @@ constexpr ComponentFacts smps (FirmwareComponent component, const char* part, De
 
 // The secondary SMPS keeps one version for its application and its bootloader (property 13):
 // reading it back cannot tell which of the two arrived.
-constexpr std::array<ComponentFacts, catalogueSize> catalogue{{
+constexpr ComponentFacts catalogue[] = {
     dspBootloader(),
     dspApp(),
     dspFilters(),
@@ -186,14 +188,14 @@ constexpr std::array<ComponentFacts, catalogueSize> catalogue{{
     smps (FirmwareComponent::SecondarySmpsBootloader, "Secondary SMPS bootloader", DeviceProperty::SecondarySmpsVersion,
           {'S', 'B', "Secondary SMPS Bootloader"}, ReadBack::unverified, ".smpsseclb",
           "Failed to upload SMPS Secondary bootloader firmware\n"),
-}};
+};
 
 // An entry is found by the component it names, never by its place: two entries for one
 // component would make the second unreachable.
 constexpr bool eachComponentOnce()
 {
-    for (std::size_t i = 0; i < catalogue.size(); ++i)
-        for (std::size_t j = i + 1; j < catalogue.size(); ++j)
+    for (std::size_t i = 0; i < std::size (catalogue); ++i)
+        for (std::size_t j = i + 1; j < std::size (catalogue); ++j)
             if (catalogue[i].component == catalogue[j].component)
                 return false;
 
@@ -205,9 +207,9 @@ static_assert (eachComponentOnce(), "two catalogue entries name the same compone
 const ComponentFacts nothingApplies{};
 } // namespace
 
-const std::array<ComponentFacts, catalogueSize>& firmwareCatalogue() noexcept
+CatalogueEntries firmwareCatalogue() noexcept
 {
-    return catalogue;
+    return {std::begin (catalogue), std::end (catalogue)};
 }
 
 const ComponentFacts* findComponentFacts (FirmwareComponent component) noexcept

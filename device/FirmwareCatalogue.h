@@ -108,12 +108,20 @@ struct ComponentFacts
     const char* reportLabel = "";
 };
 
-/** The number of catalogued components. */
-constexpr std::size_t catalogueSize = 10;
+/** The entries of the catalogue, to walk with a range-based for. */
+struct CatalogueEntries
+{
+    const ComponentFacts* first = nullptr;
+    const ComponentFacts* last = nullptr;
+
+    const ComponentFacts* begin() const noexcept { return first; }
+    const ComponentFacts* end() const noexcept { return last; }
+    std::size_t size() const noexcept { return static_cast<std::size_t> (last - first); }
+};
 
 /** Every entry, one per component, in the order the manual update's file dialog lists their
     extensions. */
-const std::array<ComponentFacts, catalogueSize>& firmwareCatalogue() noexcept;
+CatalogueEntries firmwareCatalogue() noexcept;
 
 /** The component's entry; nothing for a number outside the catalogue (a file's kind, a test's
     table). */
