@@ -1,7 +1,8 @@
 #include "cli/JsonResult.h"
 
+#include "device/ComponentNames.h"
 #include "device/DeviceProperty.h"
-#include "update/FirmwareCatalogue.h"
+#include "device/FirmwareCatalogue.h"
 
 namespace zelvo
 {
@@ -10,6 +11,12 @@ namespace
 juce::var versionVar (FirmwareVersion version)
 {
     return juce::String (version.major) + "." + juce::String (version.minor);
+}
+
+// A component's version under its key in "versions".
+void setVersion (juce::DynamicObject& versions, FirmwareComponent component, FirmwareVersion version)
+{
+    versions.setProperty (factsOf (component).jsonKey, versionVar (version));
 }
 
 juce::String componentLabel (FirmwareComponent component)
@@ -52,7 +59,7 @@ void JsonResult::controllerRead (const ControllerReadout& readout)
     device.setProperty ("deviceId", readout.deviceId);
 
     auto* versions = new juce::DynamicObject();
-    versions->setProperty ("application", versionVar (readout.app));
+    setVersion (*versions, FirmwareComponent::ControllerApp, readout.app);
     versions->setProperty ("platform", versionVar (readout.platform));
     device.setProperty ("versions", versions);
 }
@@ -67,13 +74,13 @@ void JsonResult::loudspeakerRead (int position, const LoudspeakerReadout& readou
     device.setProperty ("serial", readout.serial);
 
     auto* versions = new juce::DynamicObject();
-    versions->setProperty ("picApplication", versionVar (readout.picApp));
+    setVersion (*versions, FirmwareComponent::PicApp, readout.picApp);
     versions->setProperty ("picBootloader", versionVar (readout.picBoot));
-    versions->setProperty ("dspApplication", versionVar (readout.dspApp));
-    versions->setProperty ("dspBootloader", versionVar (readout.dspBoot));
+    setVersion (*versions, FirmwareComponent::DspApp, readout.dspApp);
+    setVersion (*versions, FirmwareComponent::DspBootloader, readout.dspBoot);
 
     if (hasLmx)
-        versions->setProperty ("lmxApplication", versionVar (readout.lmxApp));
+        setVersion (*versions, FirmwareComponent::LmxApp, readout.lmxApp);
 
     device.setProperty ("versions", versions);
 }

@@ -1,6 +1,7 @@
 #include "report/ReportSummary.h"
 
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 #include "device/PropertyRead.h"
 #include "update/CheckedRead.h"
 
@@ -9,15 +10,18 @@ namespace zelvo
 namespace
 {
 // The results are not examined: a failed read prints whatever the version still holds.
-void readShown (DeviceLibrary& device, InterfaceHandle handle, int position, DeviceProperty property,
+void readShown (DeviceLibrary& device, InterfaceHandle handle, int position, FirmwareComponent component,
                 FirmwareVersion& version)
 {
-    (void) readVersionPair (device, handle, position, property, version, AfterFailedMajor::readMinor);
+    (void) readVersionPair (device, handle, position, versionPropertyOf (component), version,
+                            AfterFailedMajor::readMinor);
 }
 
-juce::String itemOf (const juce::String& label, FirmwareVersion version)
+// e.g. "PIC: 4.9 ".
+juce::String itemOf (FirmwareComponent component, FirmwareVersion version)
 {
-    return label + juce::String (version.major) + "." + juce::String (version.minor) + " ";
+    return juce::String (factsOf (component).reportLabel) + ": " + juce::String (version.major) + "." +
+           juce::String (version.minor) + " ";
 }
 } // namespace
 
@@ -65,19 +69,19 @@ juce::String buildReportSummary (DeviceLibrary& device, InterfaceHandle handle)
 
         if (type == DeviceType::Controller)
         {
-            readShown (device, handle, position, DeviceProperty::AppVersion, deck);
-            text << itemOf ("ZD: ", deck);
+            readShown (device, handle, position, FirmwareComponent::ControllerApp, deck);
+            text << itemOf (FirmwareComponent::ControllerApp, deck);
         }
         else
         {
-            readShown (device, handle, position, DeviceProperty::DspAppVersion, dsp);
-            readShown (device, handle, position, DeviceProperty::AppVersion, pic);
-            text << itemOf ("PIC: ", pic) << itemOf ("DSP: ", dsp);
+            readShown (device, handle, position, FirmwareComponent::DspApp, dsp);
+            readShown (device, handle, position, FirmwareComponent::PicApp, pic);
+            text << itemOf (FirmwareComponent::PicApp, pic) << itemOf (FirmwareComponent::DspApp, dsp);
 
             if (type == DeviceType::LoudspeakerWithLmx)
             {
-                readShown (device, handle, position, DeviceProperty::LmxAppVersion, lmx);
-                text << itemOf ("LMX: ", lmx);
+                readShown (device, handle, position, FirmwareComponent::LmxApp, lmx);
+                text << itemOf (FirmwareComponent::LmxApp, lmx);
             }
         }
 

@@ -1,6 +1,7 @@
 #include "transfer/HexUploadJob.h"
 
 #include "device/DeviceErrorText.h"
+#include "device/FirmwareCatalogue.h"
 #include "transfer/HexChunks.h"
 #include "transfer/HexImage.h"
 #include "transfer/HexImageReader.h"
@@ -8,17 +9,6 @@
 
 namespace zelvo
 {
-namespace
-{
-constexpr int picStartDelayMs = 4000;
-
-bool isSmpsComponent (FirmwareComponent component)
-{
-    return codeOf (component) >= codeOf (FirmwareComponent::PrimarySmpsApp) &&
-           codeOf (component) <= codeOf (FirmwareComponent::SecondarySmpsBootloader);
-}
-} // namespace
-
 HexUploadJob::HexUploadJob (ChainSession& sessionToUse, int deviceToUpdate, const juce::MemoryBlock& imageToSend,
                             FirmwareComponent componentToUpdate)
     : session (sessionToUse)
@@ -72,26 +62,24 @@ void HexUploadJob::run (JobProgress& progress)
     }
 
     session.uploadStatus = UploadStatus::started;
-    const auto smps = isSmpsComponent (component);
+    const auto& facts = factsOf (component);
 
-    if (smps)
+    if (isSmpsComponent (component) && !checkSmpsImage (hexImage, component, device, print))
     {
-        if (!checkSmpsImage (hexImage, component, device, print))
-        {
-            session.printToConsole ("Device " + deviceText + " Hex file invalid");
-            return fail();
-        }
+        session.printToConsole ("Device " + deviceText + " Hex file invalid");
+        return fail();
     }
-    else
+
+    if (facts.hexStartWaitMs > 0)
     {
         // The PIC's bootloader takes its time to start; the window says so instead of "0%".
         progress.setStatus ("Waiting for the PIC bootloader to start");
-        session.clock().waitMs (picStartDelayMs);
+        session.clock().waitMs (facts.hexStartWaitMs);
         progress.setStatus ("Sending the image");
     }
 
     bool partFailed = false;
-    sendHexChunks (hexImage, *range, smps,
+    sendHexChunks (hexImage, *range, facts.hexChunks == HexChunks::smps,
                    [&] (const std::uint8_t* chunk, int length, double newProgress)
                    {
                        if (library.uploadHexPart (session.handle, chunk, length, uploadTargetOf (component)) != 0)

@@ -6,8 +6,9 @@
 
 namespace zelvo
 {
-/** Uploads one Intel HEX image to one processor (components 0 to 5) of one chain position.
-    Leaves its outcome in session.uploadStatus; only UploadStatus::succeeded means success. */
+/** Uploads one Intel HEX image to one processor of one chain position, as the component's
+    catalogue entry says (chunks, start wait, SMPS letters). Leaves its outcome in
+    session.uploadStatus; only UploadStatus::succeeded means success. */
 class HexUploadJob final : public Job
 {
 public:

@@ -1,9 +1,9 @@
 #include "ui/DevicesModel.h"
 
+#include "device/ComponentNames.h"
 #include "device/DeviceProperty.h"
 #include "device/PropertyRead.h"
 #include "update/ChainStatus.h"
-#include "update/FirmwareCatalogue.h"
 
 namespace zelvo
 {

@@ -1,9 +1,9 @@
 #include "update/ChainPlan.h"
 
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
-#include "update/FirmwareCatalogue.h"
 #include "update/UpdateObserver.h"
 #include "update/VersionReadout.h"
 
@@ -11,11 +11,42 @@ namespace zelvo
 {
 namespace
 {
+// The device as the summary names it: the controller by its model alone, any other with its
+// position, e.g. "LMX 2".
+juce::String planDeviceLabel (FirmwareComponent component, int position)
+{
+    const auto& facts = factsOf (component);
+    const juce::String device (facts.planDevice);
+    return facts.onController ? device : device + " " + juce::String (position);
+}
+
+// The failure line and labels are the component's, from the catalogue.
 PlannedStep stepFor (int position, const ComponentDecision& decision, const EmbeddedImage& image,
-                     const char* failureLine, const juce::String& deviceLabel, const juce::String& partLabel,
                      const juce::String& notice = {})
 {
-    return {position, decision, &image, failureLine, deviceLabel, partLabel, notice};
+    PlannedStep step;
+    step.position = position;
+    step.decision = decision;
+    step.image = &image;
+    step.failureLine = factsOf (image.component).planFailureLine;
+    step.deviceLabel = planDeviceLabel (image.component, position);
+    step.partLabel = factsOf (image.component).planPart;
+    step.notice = notice;
+    return step;
+}
+
+// A loudspeaker's component against the built-in image; an image-validity flag that forces the
+// update is announced first where the component's entry says so.
+PlannedStep loudspeakerStep (int position, const LoudspeakerReadout& readout, FirmwareVersion current,
+                             const EmbeddedImage& image)
+{
+    const auto& facts = factsOf (image.component);
+    const bool flagged = (readout.deviceId & facts.forcingFlag) != 0;
+    const auto notice = facts.warnsWhenForced && flagged
+                            ? "Speaker " + juce::String (position) + " " + facts.forcedReason + "!"
+                            : juce::String();
+
+    return stepFor (position, decideLoudspeakerComponent (image, current, readout.deviceId), image, notice);
 }
 
 bool followController (ChainSession& session, UpdateTexts& texts, PlanFollower& follower)
@@ -34,20 +65,15 @@ bool followController (ChainSession& session, UpdateTexts& texts, PlanFollower& 
     }
 
     const auto& image = line == FirmwareLine::line1 ? controllerImageLine1() : controllerImageLine2();
-    const auto step = stepFor (0, decideController (readout, image), image, "Failed to upload Zelvo Deck firmware\n",
-                               "Zelvo Deck", "Main program");
-
-    return follower.follow (session, step, texts) != StepResult::failed;
+    return follower.follow (session, stepFor (0, decideController (readout, image), image), texts) !=
+           StepResult::failed;
 }
 
 // Re-reads the DSP bootloader into the readout after the PIC application was updated.
 bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadout& readout, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) != 0)
-    {
-        texts.failureText << "Failed to refresh data\n";
+    if (!refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly))
         return false;
-    }
 
     const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, texts);
 
@@ -86,18 +112,8 @@ bool followLoudspeaker (ChainSession& session, int position, UpdateTexts& texts,
     if (readoutResult != ReadoutResult::ok)
         return readoutResult == ReadoutResult::skipped;
 
-    const auto sola = "Zelvo Sola " + juce::String (position);
-    const auto speaker = "Speaker " + juce::String (position);
-    const auto noValidPic =
-        (readout.deviceId & NoValidPicImage) != 0 ? speaker + " no valid PIC image!" : juce::String();
-    const auto noValidDsp =
-        (readout.deviceId & NoValidDspImage) != 0 ? speaker + " no valid DSP image!" : juce::String();
-
     const auto pic =
-        follower.follow (session,
-                         stepFor (position, decidePicApp (readout), picAppImage(),
-                                  "Failed to upload Zelvo Sola firmware\n", sola, "Main program", noValidPic),
-                         texts);
+        follower.follow (session, loudspeakerStep (position, readout, readout.picApp, picAppImage()), texts);
 
     if (pic == StepResult::failed)
         return false;
@@ -107,27 +123,19 @@ bool followLoudspeaker (ChainSession& session, int position, UpdateTexts& texts,
         !rereadDspBootloader (session, position, readout, texts))
         return false;
 
-    if (follower.follow (session,
-                         stepFor (position, decideDspBootloader (readout), dspBootloaderImage(),
-                                  "DSP Bootloader Update not successfully finished\n", sola, "Bootloader"),
-                         texts) == StepResult::failed)
+    if (follower.follow (session, loudspeakerStep (position, readout, readout.dspBoot, dspBootloaderImage()), texts) ==
+        StepResult::failed)
         return false;
 
-    if (follower.follow (session,
-                         stepFor (position, decideDspApp (readout), dspAppImage(),
-                                  "DSP Update not successfully finished\n", sola, "DSP program", noValidDsp),
-                         texts) == StepResult::failed)
+    if (follower.follow (session, loudspeakerStep (position, readout, readout.dspApp, dspAppImage()), texts) ==
+        StepResult::failed)
         return false;
 
     if (deviceTypeOf (readout.deviceId) != DeviceType::LoudspeakerWithLmx)
         return true;
 
-    // The bass module has no validity flag of its own; an invalid DSP image forces it too.
-    return follower.follow (session,
-                            stepFor (position, decideLmxApp (readout), lmxAppImage(),
-                                     "LMX Update not successfully finished\n", "LMX " + juce::String (position),
-                                     "Main program"),
-                            texts) != StepResult::failed;
+    return follower.follow (session, loudspeakerStep (position, readout, readout.lmxApp, lmxAppImage()), texts) !=
+           StepResult::failed;
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "update/ChainStatus.h"
 
+#include "device/ComponentNames.h"
 #include "device/DeviceErrorText.h"
 #include "update/ChainPlan.h"
-#include "update/FirmwareCatalogue.h"
 
 namespace zelvo
 {

@@ -1,7 +1,7 @@
 #include "update/CheckedRead.h"
 
+#include "device/FirmwareCatalogue.h"
 #include "device/PropertyRead.h"
-#include "update/FirmwareCatalogue.h"
 
 namespace zelvo
 {
@@ -57,6 +57,18 @@ bool readVersionPair (DeviceLibrary& library, InterfaceHandle handle, int positi
     return majorRead && minorRead;
 }
 
+bool refreshOrSay (ChainSession& session, UpdateTexts& texts, RefreshFailureLine line)
+{
+    if (session.device().refreshData (session.handle, 0) == 0)
+        return true;
+
+    if (line == RefreshFailureLine::alsoOnConsole)
+        session.printToConsole ("Failed to refresh data");
+
+    texts.failureText << "Failed to refresh data\n";
+    return false;
+}
+
 std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int position, DeviceProperty property)
 {
     FirmwareVersion version;
@@ -93,6 +105,14 @@ std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int po
     if (!version.has_value())
         reportFailedRead (session, position, property, texts);
 
+    return version;
+}
+
+FirmwareVersion readComponentVersion (ChainSession& session, int position, FirmwareComponent component)
+{
+    FirmwareVersion version;
+    (void) readVersionPair (session.device(), session.handle, position, versionPropertyOf (component), version,
+                            AfterFailedMajor::readMinor);
     return version;
 }
 

@@ -30,6 +30,17 @@ enum class AfterFailedMajor
                                     DeviceProperty property, FirmwareVersion& version,
                                     AfterFailedMajor afterFailedMajor);
 
+/** Where a refresh that the library refuses is told, besides failureText. */
+enum class RefreshFailureLine
+{
+    failureTextOnly,
+    alsoOnConsole
+};
+
+/** Asks the library to read the chain's values anew, before they are read. False when it
+    refuses: "Failed to refresh data" is added to failureText (and printed, when asked). */
+[[nodiscard]] bool refreshOrSay (ChainSession& session, UpdateTexts& texts, RefreshFailureLine line);
+
 /** Both halves of a version, or nothing when either library call fails (the minor is not
     asked for after a failed major). Records nothing: for the boot waits, where a failed read
     only means the processor is not up yet. */
@@ -48,6 +59,10 @@ void reportFailedRead (ChainSession& session, int position, DeviceProperty prope
 /** A version read as readCheckedValue reads one value. */
 [[nodiscard]] std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position,
                                                                  DeviceProperty property, UpdateTexts& texts);
+
+/** Reads the component's version at a chain position, without refreshing first. The results
+    are not examined: a half the library does not answer stays 0. */
+FirmwareVersion readComponentVersion (ChainSession& session, int position, FirmwareComponent component);
 
 /** A component's version from its version property, read as readCheckedValue reads one value. */
 [[nodiscard]] std::optional<FirmwareVersion>

@@ -2,12 +2,13 @@
 
 #include "update/UpdateObserver.h"
 
+#include "device/ComponentNames.h"
+#include "device/FirmwareCatalogue.h"
 #include "device/SpeakerPower.h"
 #include "transfer/HexUploadJob.h"
 #include "transfer/LdrUploadJob.h"
 #include "transfer/RebootWaitJob.h"
 #include "update/CheckedRead.h"
-#include "update/FirmwareCatalogue.h"
 #include "update/VersionReadout.h"
 
 namespace zelvo
@@ -21,20 +22,10 @@ constexpr int dspRetryWaitMs = 1000;
 constexpr int bootWaitMs = 1000;
 constexpr int bootReads = 10;
 
+// The step says on the console too when a refresh fails.
 bool refresh (ChainSession& session, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) == 0)
-        return true;
-
-    session.printToConsole ("Failed to refresh data");
-    texts.failureText << "Failed to refresh data\n";
-    return false;
-}
-
-// Controllers on these application versions do not restart by themselves: the user unplugs them.
-bool controllerNeedsManualRestart (FirmwareVersion before) noexcept
-{
-    return before.major == 0 || before.major > 100;
+    return refreshOrSay (session, texts, RefreshFailureLine::alsoOnConsole);
 }
 
 // Only a component whose version property is its own decides anything by its version; the
@@ -46,16 +37,6 @@ std::optional<FirmwareVersion> readVersionOf (ChainSession& session, int positio
         return readComponentVersion (session, position, component);
 
     return readCheckedComponentVersion (session, position, component, texts);
-}
-
-bool isDspComponent (FirmwareComponent component) noexcept
-{
-    return component == FirmwareComponent::DspBootloader || component == FirmwareComponent::DspApp;
-}
-
-bool dspMayStillBoot (FirmwareVersion after) noexcept
-{
-    return after.major == 0 || after.major == 13 || after.major == 14;
 }
 
 // The controller's restart may lose devices: each position the rediscovery no longer counts is
@@ -224,7 +205,7 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
         return false;
     }
 
-    if (component == FirmwareComponent::ControllerApp && controllerNeedsManualRestart (before))
+    if (needsUnpluggingToRestart (component, before.major))
     {
         session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
                                            "Your Zelvo Deck needs to reboot.\nPlease disconnect all cables from the "
@@ -234,7 +215,8 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
 
     waitForReboot (session, model);
 
-    if (component == FirmwareComponent::ControllerApp)
+    // The controller's restart may change the chain: it is discovered anew.
+    if (factsOf (component).restartsChain)
     {
         const auto countBefore = session.numDevices;
         session.detectDevices();
@@ -246,13 +228,13 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
         return false;
 
     // A DSP that is still booting may not answer yet: that read counts as booting, its retry is checked.
-    const bool dsp = isDspComponent (component);
+    const bool dsp = factsOf (component).readBack == ReadBack::verifiedAfterDspBoot;
     auto readBack = dsp ? tryReadVersion (session, position, versionPropertyOf (component))
                         : readVersionOf (session, position, component, texts);
 
     int reads = 1;
 
-    if (dsp && (!readBack.has_value() || dspMayStillBoot (*readBack)))
+    if (dsp && (!readBack.has_value() || dspMayStillBoot (component, readBack->major)))
     {
         session.printToConsole ("Speaker " + juce::String (position) + " DSP was still booting, trying again");
         session.clock().waitMs (dspRetryWaitMs);

@@ -1,7 +1,5 @@
 #include "update/EmbeddedImage.h"
 
-#include "update/FirmwareCatalogue.h"
-
 namespace zelvo
 {
 namespace images = ZelvoFirmwareImages;

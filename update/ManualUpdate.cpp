@@ -2,38 +2,66 @@
 
 #include "core/RegularFile.h"
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 #include "device/RunningExecutableFile.h"
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
-#include "update/FirmwareCatalogue.h"
 #include "update/FirmwareFileName.h"
 
-#include <array>
 #include <limits>
 
 namespace zelvo
 {
 namespace
 {
-struct SpeakerFileKind
+// What the manual update does with a file of this kind; a controller's files go by its firmware
+// line (nothing for a loudspeaker).
+bool takes (const ManualFile& kind, std::optional<FirmwareLine> line)
 {
-    const char* extension;
-    FirmwareComponent component;
-    const char* failureLine;
-};
+    switch (kind.use)
+    {
+        case ManualFileUse::upload:
+            return true;
+        case ManualFileUse::uploadOnLine1:
+            return line == FirmwareLine::line1;
+        case ManualFileUse::uploadOnLine2:
+            return line == FirmwareLine::line2;
+        case ManualFileUse::offerOnly:
+            return false;
+    }
 
-// Tested in this order; the first match wins.
-constexpr std::array<SpeakerFileKind, 9> speakerFileKinds{{
-    {".pic", FirmwareComponent::PicApp, "Failed to upload Zelvo Sola firmware\n"},
-    {".lmx", FirmwareComponent::LmxApp, "Failed to upload Zelvo LMX firmware\n"},
-    {".dsp", FirmwareComponent::DspApp, "Failed to upload DSP firmware\n"},
-    {".smpspribl", FirmwareComponent::PrimarySmpsApp, "Failed to upload SMPS Primary firmware\n"},
-    {".smpsprilb", FirmwareComponent::PrimarySmpsBootloader, "Failed to upload SMPS Primary bootloader firmware\n"},
-    {".smpssecbl", FirmwareComponent::SecondarySmpsApp, "Failed to upload SMPS Secondary firmware\n"},
-    {".smpsseclb", FirmwareComponent::SecondarySmpsBootloader, "Failed to upload SMPS Secondary bootloader firmware\n"},
-    {".flt", FirmwareComponent::DspFilters, "Failed to upload DSP filters\n"},
-    {".dspbl", FirmwareComponent::DspBootloader, "Failed to upload DSP bootloader\n"},
-}};
+    return false;
+}
+
+// The component the file's extension names among the controller's components or among the
+// loudspeaker's; nothing when none takes it.
+const ComponentFacts* componentForFile (const juce::File& file, bool controller, std::optional<FirmwareLine> line)
+{
+    for (const auto& facts : firmwareCatalogue())
+    {
+        if (facts.onController != controller)
+            continue;
+
+        for (const auto& kind : facts.manualFiles)
+            if (kind.extension != nullptr && hasExtension (file, kind.extension) && takes (kind, line))
+                return &facts;
+    }
+
+    return nullptr;
+}
+
+// Every extension of the catalogue, in its order.
+juce::String dialogPatterns()
+{
+    juce::StringArray patterns;
+
+    for (const auto& facts : firmwareCatalogue())
+        for (const auto& kind : facts.manualFiles)
+            if (kind.extension != nullptr)
+                patterns.add ("*" + juce::String (kind.extension));
+
+    return patterns.joinIntoString (";");
+}
 
 bool readWholeFile (const juce::File& file, juce::MemoryBlock& block)
 {
@@ -49,11 +77,8 @@ juce::File fileAt (const juce::String& path)
 UpdateOutcome updateController (ChainSession& session, const juce::File& file, juce::MemoryBlock& block,
                                 FirmwareVersion target, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) != 0)
-    {
-        texts.failureText << "Failed to refresh data\n";
+    if (!refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly))
         return UpdateOutcome::failed;
-    }
 
     // The platform picks the firmware line: a failed read must not pass for line 1.
     const auto platform = readCheckedVersion (session, 0, DeviceProperty::PlatformVersion, texts);
@@ -61,22 +86,19 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
     if (!platform.has_value())
         return UpdateOutcome::failed;
 
-    const auto line = firmwareLineOf (*platform);
+    const auto* facts = componentForFile (file, true, firmwareLineOf (*platform));
 
-    const bool fits = (line == FirmwareLine::line1 && hasExtension (file, ".zd")) ||
-                      (line == FirmwareLine::line2 && hasExtension (file, ".zd2"));
-
-    if (!fits)
+    if (facts == nullptr)
     {
         texts.failureText << "Selected file (" << file.getFileName()
                           << ") not applicable for Zelvo Deck, please select other file or other device.\n";
         return UpdateOutcome::failed;
     }
 
-    if (!updateComponent (session, 0, block, target, FirmwareComponent::ControllerApp, texts))
+    if (!updateComponent (session, 0, block, target, facts->component, texts))
     {
         if (!texts.interrupted)
-            texts.failureText << "Failed to upload Zelvo Deck firmware\n";
+            texts.failureText << facts->manualFailureLine;
 
         return UpdateOutcome::failed;
     }
@@ -87,24 +109,23 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
 UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
                                  FirmwareVersion target, UpdateTexts& texts)
 {
-    for (const auto& kind : speakerFileKinds)
+    const auto* facts = componentForFile (file, false, std::nullopt);
+
+    if (facts == nullptr)
     {
-        if (!hasExtension (file, kind.extension))
-            continue;
-
-        if (!updateComponent (session, position, block, target, kind.component, texts))
-        {
-            if (!texts.interrupted)
-                texts.failureText << kind.failureLine;
-
-            return UpdateOutcome::failed;
-        }
-
-        return UpdateOutcome::finished;
+        texts.failureText << "Selected file not for speakers, please select other file or other device.\n";
+        return UpdateOutcome::failed;
     }
 
-    texts.failureText << "Selected file not for speakers, please select other file or other device.\n";
-    return UpdateOutcome::failed;
+    if (!updateComponent (session, position, block, target, facts->component, texts))
+    {
+        if (!texts.interrupted)
+            texts.failureText << facts->manualFailureLine;
+
+        return UpdateOutcome::failed;
+    }
+
+    return UpdateOutcome::finished;
 }
 } // namespace
 
@@ -115,8 +136,7 @@ bool fitsUploadLength (juce::int64 fileSize) noexcept
     return fileSize >= 0 && fileSize <= largest;
 }
 
-const juce::String firmwareFilePatterns =
-    "*.dspbl;*.dsp;*.flt;*.picbl;*.pic;*.lmx;*.zd;*.zd2;*.smpspribl;*.smpsprilb;*.smpssecbl;*.smpsseclb";
+const juce::String firmwareFilePatterns = dialogPatterns();
 
 juce::File firmwareFolder()
 {

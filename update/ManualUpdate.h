@@ -17,7 +17,7 @@ juce::File firmwareFolder();
     takes: a larger one would go out cut short. */
 bool fitsUploadLength (juce::int64 fileSize) noexcept;
 
-/** The file dialog's pattern: every extension that the manual update knows. */
+/** The file dialog's pattern: every extension of the catalogue's manual files, in its order. */
 extern const juce::String firmwareFilePatterns;
 
 /** Uploads one firmware file that the user picks to the processor its extension names, at the

@@ -1,6 +1,7 @@
 #include "update/UpdatePlan.h"
 
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 
 namespace zelvo
 {
@@ -40,24 +41,9 @@ ComponentDecision decideController (const ControllerReadout& readout, const Embe
                    "device ID " + juce::String (readout.deviceId) + " is not " + juce::String (controller));
 }
 
-ComponentDecision decidePicApp (const LoudspeakerReadout& readout)
+ComponentDecision decideLoudspeakerComponent (const EmbeddedImage& image, FirmwareVersion current, int deviceId)
 {
-    return decide (picAppImage(), readout.picApp, (readout.deviceId & NoValidPicImage) != 0, "no valid PIC image");
-}
-
-ComponentDecision decideDspBootloader (const LoudspeakerReadout& readout)
-{
-    return decide (dspBootloaderImage(), readout.dspBoot, (readout.deviceId & NoValidDspImage) != 0,
-                   "no valid DSP image");
-}
-
-ComponentDecision decideDspApp (const LoudspeakerReadout& readout)
-{
-    return decide (dspAppImage(), readout.dspApp, (readout.deviceId & NoValidDspImage) != 0, "no valid DSP image");
-}
-
-ComponentDecision decideLmxApp (const LoudspeakerReadout& readout)
-{
-    return decide (lmxAppImage(), readout.lmxApp, (readout.deviceId & NoValidDspImage) != 0, "no valid DSP image");
+    const auto& facts = factsOf (image.component);
+    return decide (image, current, (deviceId & facts.forcingFlag) != 0, facts.forcedReason);
 }
 } // namespace zelvo

@@ -18,15 +18,8 @@ struct ComponentDecision
 /** The controller's main application against the image of its firmware line. */
 ComponentDecision decideController (const ControllerReadout& readout, const EmbeddedImage& image);
 
-/** A loudspeaker's PIC application: behind, or flagged as holding no valid PIC image. */
-ComponentDecision decidePicApp (const LoudspeakerReadout& readout);
-
-/** A loudspeaker's DSP bootloader: behind, or flagged as holding no valid DSP image. */
-ComponentDecision decideDspBootloader (const LoudspeakerReadout& readout);
-
-/** A loudspeaker's DSP application: behind, or flagged as holding no valid DSP image. */
-ComponentDecision decideDspApp (const LoudspeakerReadout& readout);
-
-/** The bass module's application: behind, or forced by the loudspeaker's invalid-DSP flag. */
-ComponentDecision decideLmxApp (const LoudspeakerReadout& readout);
+/** A loudspeaker's component (or its bass module's) against its built-in image: behind, or
+    forced by the image-validity flag of the device word that the component's catalogue entry
+    names (the bass module has none of its own: an invalid DSP image forces it). */
+ComponentDecision decideLoudspeakerComponent (const EmbeddedImage& image, FirmwareVersion current, int deviceId);
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #include "update/VersionReadout.h"
 
 #include "device/DeviceProperty.h"
+#include "device/FirmwareCatalogue.h"
 #include "device/PropertyRead.h"
 #include "update/CheckedRead.h"
 #include "update/UpdateObserver.h"
@@ -27,11 +28,13 @@ FirmwareVersion readShownVersion (ChainSession& session, int position, DevicePro
 
 bool refresh (ChainSession& session, UpdateTexts& texts)
 {
-    if (session.device().refreshData (session.handle, 0) == 0)
-        return true;
+    return refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly);
+}
 
-    texts.failureText << "Failed to refresh data\n";
-    return false;
+// The console line of one component's version, e.g. "Speaker 1 PIC ApplicationCode v4.8".
+juce::String readoutLine (int position, FirmwareComponent component, FirmwareVersion version)
+{
+    return deviceNameAt (position) + " " + factsOf (component).readoutLabel + " " + version.toText();
 }
 
 bool dspStillBooting (FirmwareVersion dspApp) noexcept
@@ -62,7 +65,8 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     }
 
     // A read that fails while the controller boots counts as "not up yet", like 0.0.
-    auto app = tryReadVersion (session, controller, DeviceProperty::AppVersion);
+    const auto appVersion = versionPropertyOf (FirmwareComponent::ControllerApp);
+    auto app = tryReadVersion (session, controller, appVersion);
 
     for (int attempt = 1; app.value_or (FirmwareVersion{}) == FirmwareVersion{} && attempt < bootAttempts; ++attempt)
     {
@@ -71,19 +75,19 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
         if (!refresh (session, texts))
             return ReadoutResult::failed;
 
-        app = tryReadVersion (session, controller, DeviceProperty::AppVersion);
+        app = tryReadVersion (session, controller, appVersion);
         session.printToConsole (
             "Zelvo Deck Still booting, Version code: " + juce::String (app.value_or (FirmwareVersion{}).major) +
             " Attempt " + juce::String (attempt) + "/10");
     }
 
     // The version decides what is flashed: after the wait it must really have been read.
-    if (!app.has_value() && !(app = readCheckedVersion (session, controller, DeviceProperty::AppVersion, texts)))
+    if (!app.has_value() && !(app = readCheckedVersion (session, controller, appVersion, texts)))
         return ReadoutResult::failed;
 
     readout.app = *app;
     session.printToConsole ("Zelvo Deck deviceID: " + juce::String (readout.deviceId));
-    session.printToConsole ("Zelvo Deck Application Code " + readout.app.toText());
+    session.printToConsole (readoutLine (controller, FirmwareComponent::ControllerApp, readout.app));
 
     const auto platform = readCheckedVersion (session, controller, DeviceProperty::PlatformVersion, texts);
 
@@ -117,7 +121,8 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
     if (!isLoudspeaker (type))
         return ReadoutResult::skipped;
 
-    auto dspApp = tryReadVersion (session, position, DeviceProperty::DspAppVersion);
+    const auto dspAppVersion = versionPropertyOf (FirmwareComponent::DspApp);
+    auto dspApp = tryReadVersion (session, position, dspAppVersion);
 
     // A device without a valid DSP image never finishes booting it: waiting would only lose time.
     // While it boots, a read that fails counts as "not up yet", like 0.x.
@@ -130,27 +135,27 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
             if (!refresh (session, texts))
                 return ReadoutResult::failed;
 
-            dspApp = tryReadVersion (session, position, DeviceProperty::DspAppVersion);
+            dspApp = tryReadVersion (session, position, dspAppVersion);
             const auto shown = dspApp.value_or (FirmwareVersion{});
             session.printToConsole ("DSP Still booting, Version code: " + juce::String (shown.major) + "." +
                                     juce::String (shown.minor) + " Attempt " + juce::String (attempt) + "/10");
         }
     }
 
-    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, DeviceProperty::DspAppVersion, texts)))
+    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, dspAppVersion, texts)))
         return ReadoutResult::failed;
 
     readout.dspApp = *dspApp;
     readout.serial = readShownValue (session, position, DeviceProperty::SerialNumber);
 
-    const auto dspBoot = readCheckedVersion (session, position, DeviceProperty::DspBootloaderVersion, texts);
+    const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, texts);
 
     if (!dspBoot.has_value())
         return ReadoutResult::failed;
 
     readout.dspBoot = *dspBoot;
 
-    const auto picApp = readCheckedVersion (session, position, DeviceProperty::AppVersion, texts);
+    const auto picApp = readCheckedComponentVersion (session, position, FirmwareComponent::PicApp, texts);
 
     if (!picApp.has_value())
         return ReadoutResult::failed;
@@ -160,21 +165,21 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
 
     const auto speaker = "Speaker " + juce::String (position);
     session.printToConsole (speaker + " DeviceID " + juce::String (readout.deviceId));
-    session.printToConsole (speaker + " PIC ApplicationCode " + readout.picApp.toText());
+    session.printToConsole (readoutLine (position, FirmwareComponent::PicApp, readout.picApp));
     session.printToConsole (speaker + " PIC BootloaderCode " + readout.picBoot.toText());
-    session.printToConsole (speaker + " DSP ApplicationCode " + readout.dspApp.toText());
-    session.printToConsole (speaker + " DSP BootLoaderCode " + readout.dspBoot.toText());
+    session.printToConsole (readoutLine (position, FirmwareComponent::DspApp, readout.dspApp));
+    session.printToConsole (readoutLine (position, FirmwareComponent::DspBootloader, readout.dspBoot));
     session.printToConsole (speaker + " Serial " + juce::String (readout.serial));
 
     if (type == DeviceType::LoudspeakerWithLmx)
     {
-        const auto lmxApp = readCheckedVersion (session, position, DeviceProperty::LmxAppVersion, texts);
+        const auto lmxApp = readCheckedComponentVersion (session, position, FirmwareComponent::LmxApp, texts);
 
         if (!lmxApp.has_value())
             return ReadoutResult::failed;
 
         readout.lmxApp = *lmxApp;
-        session.printToConsole (speaker + " LMX ApplicationCode " + readout.lmxApp.toText());
+        session.printToConsole (readoutLine (position, FirmwareComponent::LmxApp, readout.lmxApp));
     }
 
     if (auto* observer = session.updateObserver)

@@ -2,7 +2,7 @@
 """The firmware roles of roles.csv, the one table that says which images the tool carries.
 
 Each row: the image's file name, its format (hex: Intel HEX with CR LF, ldr: LDR), the
-firmware component it feeds (the enumerator of FirmwareComponent in update/FirmwareCatalogue.h),
+firmware component it feeds (the enumerator of FirmwareComponent in device/FirmwareComponent.h),
 the version it brings, the placeholder's size in bytes, the C++ function that returns it
 (update/EmbeddedImage.h) and what it is, in words.
 

@@ -1,9 +1,9 @@
 #include "update/EmbeddedImage.h"
 #include "SimulatedSession.h"
+#include "device/FirmwareCatalogue.h"
 #include "transfer/HexImageReader.h"
 #include "transfer/HexUploadJob.h"
 #include "transfer/LdrUploadJob.h"
-#include "update/FirmwareCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,13 @@
-#include "update/FirmwareCatalogue.h"
+#include "device/FirmwareCatalogue.h"
 #include "SimulatedSession.h"
+#include "device/ComponentNames.h"
+#include "update/CheckedRead.h"
+#include "update/EmbeddedImage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace zelvo
 {
@@ -45,6 +51,65 @@ TEST (FirmwareCatalogueTest, EveryComponentAsTabled)
         EXPECT_EQ (isHexComponent (component), row.hex);
         EXPECT_EQ (uploadTargetOf (component), row.component);
         EXPECT_EQ (ldrStartAddressOf (component).value_or (-1), row.ldrStart);
+    }
+}
+
+TEST (FirmwareCatalogueTest, EveryComponentHasExactlyOneEntry)
+{
+    // The rows above name every enumerator; an entry is found by the component it names.
+    const auto catalogue = firmwareCatalogue();
+    EXPECT_EQ (catalogue.size(), std::size (catalogueRows));
+
+    for (const auto& row : catalogueRows)
+    {
+        const auto component = static_cast<FirmwareComponent> (row.component);
+        EXPECT_EQ (std::count_if (catalogue.begin(), catalogue.end(),
+                                  [&] (const ComponentFacts& facts) { return facts.component == component; }),
+                   1)
+            << row.component;
+        ASSERT_NE (findComponentFacts (component), nullptr) << row.component;
+        EXPECT_EQ (findComponentFacts (component)->component, component);
+    }
+}
+
+TEST (FirmwareCatalogueTest, EachManualFileExtensionNamesOneComponent)
+{
+    // The manual update takes the first entry whose extension matches, ignoring case: a second
+    // entry with the same extension would never be reached.
+    juce::StringArray extensions;
+
+    for (const auto& facts : firmwareCatalogue())
+        for (const auto& file : facts.manualFiles)
+            if (file.extension != nullptr)
+            {
+                EXPECT_FALSE (extensions.contains (file.extension, true)) << file.extension;
+                extensions.add (file.extension);
+            }
+
+    EXPECT_FALSE (extensions.isEmpty());
+}
+
+TEST (FirmwareCatalogueTest, EveryBuiltInImageHasItsPlanLines)
+{
+    // The automatic update names the step by these lines; an image without them would fail in silence.
+    for (const auto* image : embeddedImages())
+    {
+        SCOPED_TRACE (image->name);
+        const auto& facts = factsOf (image->component);
+        EXPECT_STRNE (facts.planFailureLine, "");
+        EXPECT_STRNE (facts.planDevice, "");
+        EXPECT_STRNE (facts.planPart, "");
+    }
+}
+
+TEST (FirmwareCatalogueTest, OnlyTheSmpsImagesCarryLettersAndGoInSmpsChunks)
+{
+    for (const auto& facts : firmwareCatalogue())
+    {
+        SCOPED_TRACE (codeOf (facts.component));
+        const bool smpsChunks = facts.format == ImageFormat::hex && facts.hexChunks == HexChunks::smps;
+        EXPECT_EQ (isSmpsComponent (facts.component), smpsChunks);
+        EXPECT_EQ (smpsChunks, facts.smps.processor != 0 && facts.smps.role != 0);
     }
 }
 
