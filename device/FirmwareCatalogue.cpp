@@ -168,8 +168,8 @@ constexpr ComponentFacts smps (FirmwareComponent component, const char* part, De
     return facts;
 }
 
-// The secondary SMPS keeps one version for its application and its bootloader (property 13):
-// reading it back cannot tell which of the two arrived.
+// In the order of the file dialog's pattern. The secondary SMPS keeps one version for its
+// application and its bootloader (property 13): reading it back cannot tell which arrived.
 constexpr ComponentFacts catalogue[] = {
     dspBootloader(),
     dspApp(),
