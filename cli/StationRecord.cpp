@@ -2,8 +2,8 @@
 
 #include "app/shared/AppendOnlyFile.h"
 #include "core/RegularFile.h"
+#include "device/ComponentNames.h"
 #include "device/FirmwareComponent.h"
-#include "update/FirmwareCatalogue.h"
 
 #include <map>
 
