@@ -1,6 +1,8 @@
 # ZELVO_SANITIZER builds the whole tree, the JUCE modules included, with one set of runtime checks:
-#   address  AddressSanitizer and UndefinedBehaviorSanitizer; the first finding of either ends
-#            the process (scripts/test-sanitizers.sh address);
+#   address  AddressSanitizer and UndefinedBehaviorSanitizer (scripts/test-sanitizers.sh address,
+#            with clang: gcc's UndefinedBehaviorSanitizer writes its reports only to the standard
+#            error, which the programs the tests start do not keep). Its checks stay recoverable
+#            so that a suppression can apply; halt_on_error=1 ends the process at the first report;
 #   thread   ThreadSanitizer (scripts/test-sanitizers.sh thread). The framework's own threads,
 #            locks and atomics must be instrumented as well, or their hand-overs look like races.
 # Empty (the default) builds without them.
@@ -10,7 +12,7 @@ set_property(CACHE ZELVO_SANITIZER PROPERTY STRINGS "" address thread)
 if(ZELVO_SANITIZER STREQUAL "")
     return()
 elseif(ZELVO_SANITIZER STREQUAL "address")
-    set(zelvo_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all)
+    set(zelvo_sanitizer_flags -fsanitize=address,undefined)
 elseif(ZELVO_SANITIZER STREQUAL "thread")
     set(zelvo_sanitizer_flags -fsanitize=thread)
 else()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tool and its tests with runtime checks in a build folder of their own and runs the
 # tests under them (window tests under a virtual display, as scripts/test.sh does):
-#   address  AddressSanitizer + UndefinedBehaviorSanitizer, every test (build-asan/)
-#   thread   ThreadSanitizer, the engine, job and window tests (build-tsan/)
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer, built with clang (build-asan/)
+#   thread   ThreadSanitizer (build-tsan/)
+# Both run every test: the engine's, the jobs', the window's and the command line's.
 # The first report ends its process with a failure. Every report, also one from a program a test
 # starts (the tool, zelvo-update), is written to <build folder>/sanitizer-reports/ and printed at
 # the end; the run fails when there is any.
@@ -24,28 +25,32 @@ case "$sanitizer" in
 esac
 
 reports="$root/$build_dir/sanitizer-reports"
+# Only for third-party code, each with its reason.
 suppressions="$root/scripts/sanitizers"
-tests=()
+compiler=()
 
 if [ "$sanitizer" = address ]; then
-    export ASAN_OPTIONS="halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
-    export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+    # clang: its UndefinedBehaviorSanitizer honours log_path, gcc's does not (see cmake/Sanitizers.cmake).
+    compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    # A quarantine of 32 MiB instead of 256: freed blocks stay resident while quarantined, and the
+    # report test that bounds the memory a huge reply takes measures the process's peak.
+    export ASAN_OPTIONS="halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:quarantine_size_mb=32:log_path=$reports/asan"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp:log_path=$reports/ubsan"
 else
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$reports/tsan"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan"
 fi
 
 scripts/install-deps.sh
 rm -rf "$reports"
 mkdir -p "$reports"
 # The options are set before the build: it runs the test programs to list their tests.
-ZELVO_BUILD_DIR="$build_dir" scripts/build.sh -DZELVO_SANITIZER="$sanitizer"
+ZELVO_BUILD_DIR="$build_dir" scripts/build.sh -DZELVO_SANITIZER="$sanitizer" "${compiler[@]}"
 
 # As in scripts/test.sh: -noreset keeps the display up between window tests, -j 3 lets the
 # report test that waits 30 s on a trickling server overlap the rest.
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --test-dir "$build_dir" --output-on-failure -j 3 -LE fuzz-timed "${tests[@]}" "$@" || status=$?
+    ctest --test-dir "$build_dir" --output-on-failure -j 3 -LE fuzz-timed "$@" || status=$?
 
 if [ -n "$(ls -A "$reports")" ]; then
     for report in "$reports"/*; do

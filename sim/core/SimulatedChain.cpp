@@ -193,7 +193,9 @@ struct SimulatedChain::Impl
     int sessionComponent = 0;
     int sessionTotalLength = 0;
     int sessionStartAddress = 0;
-    juce::MemoryBlock stream;
+    // Grows in steps rather than by each part, so that an image of many parts is copied a few
+    // times, not once per part (as a block's append would, where realloc cannot grow in place).
+    juce::MemoryOutputStream stream;
 
     /** Runs one library call: the delays, the fault check, the body, and the record of the call. */
     template <typename Body>
@@ -400,7 +402,7 @@ struct SimulatedChain::Impl
 
         if (versionProperty != 0)
         {
-            if (const auto version = findVersionText (stream))
+            if (const auto version = findVersionText (stream.getMemoryBlock()))
                 device.versions[versionProperty] = *version;
 
             device.bootRefreshesLeft[versionProperty] = scenario.bootRefreshes;
@@ -737,7 +739,7 @@ int SimulatedChain::uploadHexPart (InterfaceHandle handle, const unsigned char* 
                 return impl->fail ("UploadHEXPart for target " + juce::String (component) + " while target " +
                                    juce::String (impl->sessionComponent) + " is open");
 
-            impl->stream.append (bytes, static_cast<size_t> (length));
+            impl->stream.write (bytes, static_cast<size_t> (length));
             return 0;
         });
 }
@@ -795,29 +797,29 @@ int SimulatedChain::uploadLdrStart (InterfaceHandle handle, int device, int tota
 
 int SimulatedChain::uploadLdrPart (InterfaceHandle handle, const unsigned char* bytes, int length)
 {
-    return impl->call ("UploadLDRPart", {length}, length,
-                       [&]
-                       {
-                           if (!impl->isLive (handle))
-                               return 1;
+    return impl->call (
+        "UploadLDRPart", {length}, length,
+        [&]
+        {
+            if (!impl->isLive (handle))
+                return 1;
 
-                           if (impl->chainGoneDuringUpload())
-                               return impl->fail ("The chain was unplugged during the upload");
+            if (impl->chainGoneDuringUpload())
+                return impl->fail ("The chain was unplugged during the upload");
 
-                           if (bytes == nullptr || length < 0)
-                               return impl->fail ("UploadLDRPart: no bytes or a negative length");
+            if (bytes == nullptr || length < 0)
+                return impl->fail ("UploadLDRPart: no bytes or a negative length");
 
-                           if (impl->session != Impl::Session::ldr)
-                               return impl->fail (
-                                   "UploadLDRPart without an open LDR upload (call UploadLDRStart first)");
+            if (impl->session != Impl::Session::ldr)
+                return impl->fail ("UploadLDRPart without an open LDR upload (call UploadLDRStart first)");
 
-                           if (static_cast<juce::int64> (impl->stream.getSize()) + length > impl->sessionTotalLength)
-                               return impl->fail ("UploadLDRPart: more bytes than the " +
-                                                  juce::String (impl->sessionTotalLength) + " announced");
+            if (static_cast<juce::int64> (impl->stream.getDataSize()) + length > impl->sessionTotalLength)
+                return impl->fail ("UploadLDRPart: more bytes than the " + juce::String (impl->sessionTotalLength) +
+                                   " announced");
 
-                           impl->stream.append (bytes, static_cast<size_t> (length));
-                           return 0;
-                       });
+            impl->stream.write (bytes, static_cast<size_t> (length));
+            return 0;
+        });
 }
 
 int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
@@ -833,8 +835,8 @@ int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
                 return impl->fail ("The chain was unplugged during the upload");
 
             if (impl->session == Impl::Session::ldr &&
-                static_cast<int> (impl->stream.getSize()) != impl->sessionTotalLength)
-                return impl->fail ("UploadLDREnd after " + juce::String (impl->stream.getSize()) + " of " +
+                static_cast<int> (impl->stream.getDataSize()) != impl->sessionTotalLength)
+                return impl->fail ("UploadLDREnd after " + juce::String (impl->stream.getDataSize()) + " of " +
                                    juce::String (impl->sessionTotalLength) + " announced bytes");
 
             if (impl->closeUpload (Impl::Session::ldr, "UploadLDREnd") != 0)
@@ -909,7 +911,7 @@ bool SimulatedChain::speakersPowered() const
 juce::MemoryBlock SimulatedChain::lastReceivedStream() const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
-    return impl->stream;
+    return impl->stream.getMemoryBlock();
 }
 
 void SimulatedChain::addFault (const SimFault& fault)
