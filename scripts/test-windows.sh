@@ -124,10 +124,10 @@ run_cli() {
     echo "$code"
 }
 
-# The log's lines of the last run, without their time stamps and line ends.
+# The log's lines of the last run, without their time stamps (hours have no leading zero) and line ends.
 last_run_lines() {
     tr -d '\r' < "$log_file" | awk '/^Log initialized$/ { lines = "" } { lines = lines $0 "\n" } END { printf "%s", lines }' |
-        sed -E 's/^[0-9]{1,2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} //'
+        sed -E 's/^[0-9]{1,2} [A-Z][a-z]{2} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} //'
 }
 
 code="$(run_cli "$tool_dir/zelvo-update.exe" cli-status status)"

@@ -80,10 +80,11 @@ TEST (PluggedChain, AnUploadWhoseChainIsUnpluggedFails)
 TEST (PluggedChain, EachPortCarriesItsOwnChainAndStateFile)
 {
     const TempFolder folder;
-    const auto json = R"({ "ports": ["COM3", "COM4"], "chainPort": "COM3", "stateFile": "com3.json", "bootRefreshes": 0,
+    // Not "com4.json": Windows opens the serial port COM4 for any file of that name.
+    const auto json = R"({ "ports": ["COM3", "COM4"], "chainPort": "COM3", "stateFile": "chain-a.json", "bootRefreshes": 0,
                            "devices": [ )" +
                       deviceWithSerial (1001) + R"( ],
-                           "otherChains": [ { "port": "COM4", "stateFile": "com4.json", "speakersPowered": true,
+                           "otherChains": [ { "port": "COM4", "stateFile": "chain-b.json", "speakersPowered": true,
                                               "devices": [ )" +
                       deviceWithSerial (4001) + " ] } ] }";
 
@@ -103,7 +104,7 @@ TEST (PluggedChain, EachPortCarriesItsOwnChainAndStateFile)
             << "no power status fetched on this chain";
     }
 
-    EXPECT_FALSE (folder.file.getChildFile ("com3.json").exists());
+    EXPECT_FALSE (folder.file.getChildFile ("chain-a.json").exists());
 
     ChainUnderTest again (json, folder.file);
     again.select ("COM4");

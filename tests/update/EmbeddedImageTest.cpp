@@ -149,7 +149,9 @@ TEST (EmbeddedImageTableTest, EachRowOfTheRolesTableIsAnEmbeddedImage)
         EXPECT_EQ (juce::String (image.brings.major) + "." + juce::String (image.brings.minor), fields[3]);
         EXPECT_EQ (isHexComponent (image.component), fields[1] == "hex");
         if (!table.getSiblingFile (fields[0]).existsAsFile())
+        {
             EXPECT_EQ (image.size, (size_t) fields[4].getLargeIntValue());
+        }
     }
 }
 } // namespace zelvo
