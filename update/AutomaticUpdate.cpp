@@ -48,7 +48,14 @@ public:
         return StepResult::updated;
     }
 
-    void deviceDone (UpdateTexts& texts) override { texts.summaryText << " \n"; }
+    void deviceDone (UpdateTexts& texts) override
+    {
+        texts.summaryText << " \n";
+        ++devicesDone;
+    }
+
+    /** The devices passed without a failure: the walk stops at the next position. */
+    int devicesDone = 0;
 };
 } // namespace
 
@@ -69,6 +76,11 @@ UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
     }
 
     UpdateCarrier carrier;
-    return followChainPlan (session, texts, carrier) ? UpdateOutcome::finished : UpdateOutcome::failed;
+
+    if (followChainPlan (session, texts, carrier))
+        return UpdateOutcome::finished;
+
+    texts.failure.notReached = devicesAfter (carrier.devicesDone, session.numDevices);
+    return UpdateOutcome::failed;
 }
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #include "update/ManualUpdate.h"
 
 #include "device/DeviceProperty.h"
+#include "device/PropertyRead.h"
 #include "device/RunningExecutableFile.h"
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
@@ -45,6 +46,140 @@ juce::File fileAt (const juce::String& path)
                                              : juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+UpdateOutcome refusedFile (UpdateTexts& texts, const char* line)
+{
+    texts.failureText << line;
+    texts.failure.kind = FailureKind::fileChoice;
+    return UpdateOutcome::failed;
+}
+
+/** The model at a chain position, by its device word; empty when the word is not answered. */
+juce::String modelAt (ChainSession& session, int position)
+{
+    if (position == 0)
+        return "Zelvo Deck";
+
+    int deviceId = 0;
+
+    if (!readProperty (session.device(), session.handle, position, DeviceProperty::DeviceId, 0, deviceId))
+        return {};
+
+    switch (deviceTypeOf (deviceId))
+    {
+        case DeviceType::Loudspeaker:
+            return "Zelvo Sola";
+        case DeviceType::LoudspeakerWithLmx:
+            return "Zelvo Sola with Zelvo LMX";
+        case DeviceType::Controller:
+            return "Zelvo Deck";
+    }
+
+    return "unknown device (type " + juce::String (deviceId & 0xF) + ")";
+}
+
+/** The version the component runs now, as the confirmation shows it; nothing when the read
+    that the user decides on fails (recorded as a failed read). Read as the update step reads it. */
+std::optional<juce::String> currentVersionText (ChainSession& session, int position, FirmwareComponent component,
+                                                UpdateTexts& texts)
+{
+    if (versionPropertyOf (component) == DeviceProperty::DeviceId)
+        return juce::String ("no version of its own");
+
+    if (!readBackVerifies (component))
+        return readComponentVersion (session, position, component).toText();
+
+    const auto version = readCheckedComponentVersion (session, position, component, texts);
+
+    if (!version.has_value())
+        return std::nullopt;
+
+    return version->toText();
+}
+
+enum class UploadAnswer
+{
+    upload,
+    cancelled,
+    failed
+};
+
+/** Names the target of the upload (position, model and serial number of the device there, the
+    version its component runs now) and the file (name and version), and asks before anything
+    is sent. Loudspeakers are switched on and refreshed first, so that they answer. */
+UploadAnswer askBeforeUpload (ChainSession& session, int position, FirmwareComponent component, const juce::File& file,
+                              FirmwareVersion target, UpdateTexts& texts)
+{
+    if (position > 0)
+    {
+        if (!powerUpForUpdate (session, position, texts))
+            return UploadAnswer::failed;
+
+        if (session.device().refreshData (session.handle, 0) != 0)
+        {
+            session.printToConsole ("Failed to refresh data");
+            texts.failureText << "Failed to refresh data\n";
+            return UploadAnswer::failed;
+        }
+    }
+
+    const auto model = modelAt (session, position);
+    int serial = 0;
+    const auto serialText =
+        readProperty (session.device(), session.handle, position, DeviceProperty::SerialNumber, 0, serial)
+            ? juce::String (serial)
+            : juce::String ("unknown");
+
+    juce::String componentModel, part;
+    componentNames (component, componentModel, part);
+    const auto current = currentVersionText (session, position, component, texts);
+
+    if (!current.has_value())
+        return UploadAnswer::failed;
+
+    const auto now = *current;
+
+    session.printToConsole ("Asking to upload " + file.getFileName() + " (" + target.toText() + ") to position " +
+                            juce::String (position) + ", " + (model.isNotEmpty() ? model : "model unknown") +
+                            ", serial " + serialText + ", " + part + " now " + now);
+
+    const auto text = "Upload this file by hand?\n\nDevice " + juce::String (position) + ": " +
+                      (model.isNotEmpty() ? model : juce::String ("model not answered")) + ", serial number " +
+                      serialText + "\n" + componentModel + " " + part + " now: " + now +
+                      "\nFile: " + file.getFileName() + ", version " + target.toText() +
+                      "\n\nCancel leaves the device as it is.";
+
+    if (session.seams.prompts.confirmUpload ("Zelvo Update Tool", text))
+        return UploadAnswer::upload;
+
+    session.printToConsole ("Manual upload cancelled");
+    return UploadAnswer::cancelled;
+}
+
+/** The upload once it was confirmed; a quiet end when the user cancelled. */
+UpdateOutcome confirmAndUpload (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
+                                FirmwareVersion target, FirmwareComponent component, const char* failureLine,
+                                UpdateTexts& texts)
+{
+    switch (askBeforeUpload (session, position, component, file, target, texts))
+    {
+        case UploadAnswer::cancelled:
+            return UpdateOutcome::quietEnd;
+        case UploadAnswer::failed:
+            texts.failureText << failureLine;
+            return UpdateOutcome::failed;
+        case UploadAnswer::upload:
+            break;
+    }
+
+    if (!updateComponent (session, position, block, target, component, texts))
+    {
+        texts.failureText << failureLine;
+        return UpdateOutcome::failed;
+    }
+
+    return UpdateOutcome::finished;
+}
+
 UpdateOutcome updateController (ChainSession& session, const juce::File& file, juce::MemoryBlock& block,
                                 FirmwareVersion target, UpdateTexts& texts)
 {
@@ -69,37 +204,22 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
     {
         texts.failureText << "Selected file (" << file.getFileName()
                           << ") not applicable for Zelvo Deck, please select other file or other device.\n";
+        texts.failure.kind = FailureKind::fileChoice;
         return UpdateOutcome::failed;
     }
 
-    if (!updateComponent (session, 0, block, target, FirmwareComponent::ControllerApp, texts))
-    {
-        texts.failureText << "Failed to upload Zelvo Deck firmware\n";
-        return UpdateOutcome::failed;
-    }
-
-    return UpdateOutcome::finished;
+    return confirmAndUpload (session, 0, file, block, target, FirmwareComponent::ControllerApp,
+                             "Failed to upload Zelvo Deck firmware\n", texts);
 }
 
 UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
                                  FirmwareVersion target, UpdateTexts& texts)
 {
     for (const auto& kind : speakerFileKinds)
-    {
-        if (!hasExtension (file, kind.extension))
-            continue;
+        if (hasExtension (file, kind.extension))
+            return confirmAndUpload (session, position, file, block, target, kind.component, kind.failureLine, texts);
 
-        if (!updateComponent (session, position, block, target, kind.component, texts))
-        {
-            texts.failureText << kind.failureLine;
-            return UpdateOutcome::failed;
-        }
-
-        return UpdateOutcome::finished;
-    }
-
-    texts.failureText << "Selected file not for speakers, please select other file or other device.\n";
-    return UpdateOutcome::failed;
+    return refusedFile (texts, "Selected file not for speakers, please select other file or other device.\n");
 }
 } // namespace
 
@@ -125,6 +245,14 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     const auto folder = firmwareFolder();
     session.printToConsole ("Parent Directory: " + folder.getFullPathName());
 
+    // Said before the file dialog: a file picked for a device that is not there would be picked in vain.
+    if (position < 0 || position > session.numDevices - 1)
+    {
+        texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
+        texts.failure.kind = FailureKind::notInChain;
+        return UpdateOutcome::failed;
+    }
+
     const auto chosen = session.seams.prompts.chooseFile ("Select firmware file", folder, firmwareFilePatterns);
 
     if (!chosen.has_value())
@@ -137,44 +265,23 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     const auto file = chosen->isNotEmpty() ? fileAt (*chosen) : juce::File();
 
     if (!file.existsAsFile())
-    {
-        texts.failureText << "Selected file does not exist, aborting.\n";
-        return UpdateOutcome::failed;
-    }
-
-    if (position < 0 || position > session.numDevices - 1)
-    {
-        texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file does not exist, aborting.\n");
 
     // Judged by size before reading: a pipe or device reports none and would block the read.
     if (file.getSize() == 0)
-    {
-        texts.failureText << "Selected file is empty, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is empty, aborting.\n");
 
     if (!fitsUploadLength (file.getSize()))
-    {
-        texts.failureText << "Selected file is too large, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is too large, aborting.\n");
 
     juce::MemoryBlock block;
 
     // Half a file must never reach a processor.
     if (!(readFile ? readFile (file, block) : readWholeFile (file, block)))
-    {
-        texts.failureText << "Selected file could not be read, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file could not be read, aborting.\n");
 
     if (block.isEmpty())
-    {
-        texts.failureText << "Selected file is empty, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is empty, aborting.\n");
 
     const auto target = versionFromFileName (file.getFileNameWithoutExtension());
 

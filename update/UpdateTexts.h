@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/FailureDetails.h"
+
 #include <juce_core/juce_core.h>
 
 namespace zelvo
@@ -16,5 +18,8 @@ struct UpdateTexts
     /** Set when a device did not report the version its upload was meant to bring, for a
         component whose read-back can tell (see readBackVerifies). */
     bool verdictMismatch = false;
+
+    /** Why the update failed and what it left undone, completed when it has failed. */
+    FailureDetails failure;
 };
 } // namespace zelvo

@@ -1,4 +1,5 @@
 #include "SimulatedSession.h"
+#include "tests/FailureBox.h"
 #include "update/UpdateRunner.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,11 @@ void runAutomatic (SimulatedSession& sim)
     EXPECT_EQ (sim.prompts.confirmations[0].text, confirmation);
 }
 
+/** The closing box as the collected lines make it, without the explanation a failed one adds. */
 juce::String closingBox (const SimulatedSession& sim)
 {
-    return sim.prompts.messages.empty() ? juce::String ("(no box)") : sim.prompts.messages.back().text;
+    return sim.prompts.messages.empty() ? juce::String ("(no box)")
+                                        : splitFailureBox (sim.prompts.messages.back().text).collected;
 }
 
 int countOf (const juce::StringArray& lines, const juce::String& line)
