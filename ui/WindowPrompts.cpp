@@ -1,6 +1,6 @@
 #include "ui/WindowPrompts.h"
 
-#include "report/ReportForm.h"
+#include "report/ReportFormWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,27 +22,117 @@ juce::MessageBoxIconType iconType (MessageIcon icon)
 
     return juce::MessageBoxIconType::InfoIcon;
 }
+
+/** The framework's file dialog with the name field taking the keys at once, so that a name
+    can be typed and Return pressed without a click. */
+class FileDialog final : public juce::FileChooserDialogBox
+{
+public:
+    FileDialog (const juce::String& title, juce::FileBrowserComponent& browserToShow)
+        : juce::FileChooserDialogBox (title, {}, browserToShow, false,
+                                      browserToShow.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+        , browser (browserToShow)
+    {
+    }
+
+    void focusGained (FocusChangeType cause) override
+    {
+        juce::FileChooserDialogBox::focusGained (cause);
+
+        for (auto* child : browser.getChildren())
+            if (auto* nameField = dynamic_cast<juce::TextEditor*> (child);
+                nameField != nullptr && nameField->isShowing())
+                return nameField->grabKeyboardFocus();
+    }
+
+private:
+    juce::FileBrowserComponent& browser;
+};
 } // namespace
+
+std::unique_ptr<juce::AlertWindow> WindowPrompts::makeBox (MessageIcon icon, const juce::String& title,
+                                                           const juce::String& text, const juce::String& firstButton,
+                                                           const juce::String& secondButton, int numButtons) const
+{
+    // As the framework's own boxes: OK takes Return, Cancel Escape, a single button both.
+    return std::unique_ptr<juce::AlertWindow> (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        title, text, firstButton, secondButton, {}, iconType (icon), numButtons, ownerWindow()));
+}
+
+int WindowPrompts::runBox (juce::AlertWindow& box) const
+{
+    if (owner != nullptr)
+        owner->adopt (box);
+
+    return box.runModalLoop();
+}
 
 bool WindowPrompts::confirm (MessageIcon icon, const juce::String& title, const juce::String& text)
 {
-    return juce::AlertWindow::showOkCancelBox (iconType (icon), title, text);
+    auto box = makeBox (icon, title, text, TRANS ("OK"), TRANS ("Cancel"), 2);
+    return runBox (*box) != 0;
 }
 
 void WindowPrompts::showMessage (MessageIcon icon, const juce::String& title, const juce::String& text)
 {
-    juce::AlertWindow::showMessageBox (iconType (icon), title, text);
+    auto box = makeBox (icon, title, text, TRANS ("OK"), {}, 1);
+    runBox (*box);
+}
+
+bool WindowPrompts::confirmUpload (const juce::String& title, const juce::String& text)
+{
+    auto box = makeBox (MessageIcon::question, title, text, TRANS ("Upload"), TRANS ("Cancel"), 2);
+    return runBox (*box) != 0;
+}
+
+void WindowPrompts::showFileLocation (const juce::String& title, const juce::String& text, const juce::File& file)
+{
+    auto box = makeBox (MessageIcon::information, title, text, TRANS ("Copy path"), TRANS ("OK"), 2);
+    const auto path = file.getFullPathName();
+
+    // The path can also be selected and copied by hand.
+    box->addTextEditor ("path", path);
+
+    if (auto* field = box->getTextEditor ("path"))
+        field->setReadOnly (true);
+
+    if (runBox (*box) != 0)
+        juce::SystemClipboard::copyTextToClipboard (path);
 }
 
 std::optional<juce::String> WindowPrompts::chooseFile (const juce::String& title, const juce::File& startFolder,
                                                        const juce::String& filePatterns)
 {
-    juce::FileChooser chooser (title, dialogStartFolder (startFolder), filePatterns);
+    const auto folder = dialogStartFolder (startFolder);
+
+#if JUCE_WINDOWS
+    // The system's own dialog, owned by the main window.
+    juce::FileChooser chooser (title, folder, filePatterns, true, false, ownerWindow());
 
     if (!chooser.browseForFileToOpen())
         return std::nullopt;
 
     return chooser.getResult().getFullPathName();
+#else
+    // The framework's dialog as a window of its own, so that it can belong to the main window.
+    // Folders stay listed, so that the user can go into them.
+    juce::WildcardFileFilter filter (filePatterns, "*", {});
+    juce::FileBrowserComponent browser (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, folder, &filter, nullptr);
+    FileDialog dialog (title, browser);
+    dialog.centreWithDefaultSize (ownerWindow());
+
+    if (owner != nullptr)
+        owner->adopt (dialog);
+
+    const auto chosen = dialog.runModalLoop() != 0;
+    dialog.setVisible (false);
+
+    if (!chosen)
+        return std::nullopt;
+
+    return browser.getSelectedFile (0).getFullPathName();
+#endif
 }
 
 juce::File WindowPrompts::dialogStartFolder (const juce::File& wanted)
@@ -52,6 +142,12 @@ juce::File WindowPrompts::dialogStartFolder (const juce::File& wanted)
 
 std::optional<ContactDetails> WindowPrompts::askContactDetails()
 {
-    return showReportForm();
+    // A new form each time: a second report starts again from the prompts.
+    ReportFormWindow form;
+
+    if (owner != nullptr)
+        owner->adopt (form.getWindow());
+
+    return form.runModal();
 }
 } // namespace zelvo
