@@ -285,10 +285,11 @@ void ZelvoUpdateToolApplication::CustomLookAndFeel::drawPopupMenuItem (
 
 void ZelvoUpdateToolApplication::CustomLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height,
                                                                      int itemIndex, const juce::String& itemText,
-                                                                     bool isMouseOverItem, bool, bool,
+                                                                     bool isMouseOverItem, bool isMenuOpen, bool,
                                                                      juce::MenuBarComponent& menuBar)
 {
-    if (isMouseOverItem)
+    // The bar's own idea of the mouse lags when the mouse left it while a box blocked it.
+    if ((isMouseOverItem && menuBar.isMouseOver (true)) || isMenuOpen)
     {
         g.fillAll (darkGrey);
         g.setColour (juce::Colours::white);

@@ -110,6 +110,10 @@ void KeyboardMenuBar::handleCommandMessage (int commandId)
 {
     juce::MenuBarComponent::handleCommandMessage (commandId);
 
+    // The chosen item may have run a box or progress window while the mouse left the bar; the
+    // bar, blocked meanwhile, heard nothing of it: it is drawn again as it stands now.
+    repaint();
+
     if (onMenuClosed)
         onMenuClosed();
 }

@@ -30,8 +30,8 @@ void NativeWindow::setParent (juce::ComponentPeer& dialog, juce::ComponentPeer& 
 
     auto parent = (::Window) owner.getNativeHandle();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    juce::X11Symbols::getInstance()->xChangeProperty (display, (::Window) dialog.getNativeHandle(),
-                                                      XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+    juce::X11Symbols::getInstance()->xChangeProperty (display, (::Window) dialog.getNativeHandle(), XA_WM_TRANSIENT_FOR,
+                                                      XA_WINDOW, 32, PropModeReplace,
                                                       reinterpret_cast<unsigned char*> (&parent), 1);
 #elif JUCE_WINDOWS
     SetWindowLongPtrW (static_cast<HWND> (dialog.getNativeHandle()), GWLP_HWNDPARENT,

@@ -557,8 +557,9 @@ void UserInterface::runUpdateClick()
     const auto outcome = runUpdate (session, manual, (int) speakerNumberSlider->getValue(), texts);
 
     // Once read, the Devices view never shows versions the update has replaced; read before
-    // the buttons come back, so nothing can start while the chain is being read.
-    if (!devicesModel.rows().empty())
+    // the buttons come back, so nothing can start while the chain is being read. An update
+    // cancelled before its first upload has replaced nothing.
+    if (outcome != UpdateOutcome::quietEnd && !devicesModel.rows().empty())
         readDevices();
 
     updateRunning = false;

@@ -23,6 +23,60 @@ juce::MessageBoxIconType iconType (MessageIcon icon)
     return juce::MessageBoxIconType::InfoIcon;
 }
 
+/** The text with every line too wide for its box broken at its last space that fits. The
+    framework lays a box's text out for a width that grows with the text's length, then makes
+    the box that wide plus the icon's column, up to 0.7 of the screen's width; at that cap it
+    does not lay the text out anew, and a long line runs past the box's right edge. Texts that
+    fit are left as they are, so that the framework balances their lines itself. */
+juce::String withLongLinesBroken (const juce::String& title, const juce::String& text)
+{
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    const auto font = look.getAlertWindowMessageFont();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display == nullptr)
+        return text;
+
+    // The framework's own layout of the text, and its cap on the box's width.
+    constexpr float iconColumnAndMargins = 80.0f + 40.0f;
+    const auto cap = 0.7f * (float) display->userArea.getWidth();
+    const auto asked = 300.0f + 2.0f * std::sqrt (font.getHeight() * font.getStringWidthFloat (text));
+
+    juce::AttributedString attributed;
+    attributed.append (title, look.getAlertWindowTitleFont());
+    attributed.append ("\n\n" + text, font);
+    attributed.setJustification (juce::Justification::topLeft);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (attributed, juce::jmin (asked, cap));
+
+    if (layout.getWidth() + iconColumnAndMargins <= cap)
+        return text;
+
+    const auto widest = cap - iconColumnAndMargins - 20.0f;
+    juce::StringArray lines;
+
+    for (auto line : juce::StringArray::fromLines (text))
+    {
+        while (font.getStringWidthFloat (line) > widest)
+        {
+            auto space = line.lastIndexOfChar (' ');
+
+            while (space > 0 && font.getStringWidthFloat (line.substring (0, space)) > widest)
+                space = line.substring (0, space).lastIndexOfChar (' ');
+
+            if (space <= 0)
+                break;
+
+            lines.add (line.substring (0, space));
+            line = line.substring (space + 1);
+        }
+
+        lines.add (line);
+    }
+
+    return lines.joinIntoString ("\n");
+}
+
 /** The framework's file dialog with the name field taking the keys at once, so that a name
     can be typed and Return pressed without a click. */
 class FileDialog final : public juce::FileChooserDialogBox
@@ -56,7 +110,8 @@ std::unique_ptr<juce::AlertWindow> WindowPrompts::makeBox (MessageIcon icon, con
 {
     // As the framework's own boxes: OK takes Return, Cancel Escape, a single button both.
     return std::unique_ptr<juce::AlertWindow> (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        title, text, firstButton, secondButton, {}, iconType (icon), numButtons, ownerWindow()));
+        title, withLongLinesBroken (title, text), firstButton, secondButton, {}, iconType (icon), numButtons,
+        ownerWindow()));
 }
 
 int WindowPrompts::runBox (juce::AlertWindow& box) const

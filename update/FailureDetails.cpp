@@ -59,8 +59,7 @@ juce::String failureExplanation (const FailureDetails& details, bool manual, int
 
     if (details.notReached.has_value())
         lines << "Not reached: "
-              << (details.notReached->isEmpty() ? juce::String ("none")
-                                                : details.notReached->joinIntoString (", "))
+              << (details.notReached->isEmpty() ? juce::String ("none") : details.notReached->joinIntoString (", "))
               << "\n";
 
     lines << "What to do: " << nextStepFor (details.kind, manual, numDevices) << "\n";

@@ -9,13 +9,13 @@ namespace zelvo
 /** What kind of failure ended an update; it decides the next step the failure box names. */
 enum class FailureKind
 {
-    deviceCall,    ///< a call to the devices failed (a read, a refresh, the power-up, the count)
-    upload,        ///< an upload call was not accepted
-    imageRefused,  ///< the image was refused before anything was sent to the device
-    fileChoice,    ///< the chosen file does not exist, cannot be read or does not fit the device
-    notInChain,    ///< the chosen device number is beyond the chain
-    mismatch,      ///< a device did not report the version its upload was meant to bring
-    incompatible   ///< the controller cannot be updated by this tool
+    deviceCall,   ///< a call to the devices failed (a read, a refresh, the power-up, the count)
+    upload,       ///< an upload call was not accepted
+    imageRefused, ///< the image was refused before anything was sent to the device
+    fileChoice,   ///< the chosen file does not exist, cannot be read or does not fit the device
+    notInChain,   ///< the chosen device number is beyond the chain
+    mismatch,     ///< a device did not report the version its upload was meant to bring
+    incompatible  ///< the controller cannot be updated by this tool
 };
 
 /** Why a failed update failed and what it left undone: plain data that the failure box shows

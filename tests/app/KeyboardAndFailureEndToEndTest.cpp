@@ -3,7 +3,6 @@
 // who presses keys and clicks. The chain is simulated in-process and the clock virtual.
 #include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
-#include "tests/FailureBox.h"
 #include "transfer/ProgressWindowJobRunner.h"
 #include "ui/FocusRing.h"
 #include "ui/UserInterface.h"
@@ -213,11 +212,12 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
                     watcher, [&] { return panel->getViewMode() == UserInterface::Main; }, 30000))
                 return finish ("Escape did not return to Main");
 
-            // The fourth item is Search for devices: it lands on the chain's port again.
-            watcher.pressKey (XK_F10);
+            // Alt pressed alone opens the menu too; its fourth item is Search for devices, which
+            // lands on the chain's port again.
+            watcher.pressKey (XK_Alt_L);
 
             if (!waitUntil (watcher, menuIsOpen, 30000))
-                return finish ("F10 opened no menu");
+                return finish ("Alt opened no menu");
 
             for (int item = 0; item < 4; ++item)
                 watcher.pressKey (XK_Down);
@@ -266,8 +266,12 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
 
             const auto boxWindow = watcher.waitForOtherWindow (windowTitle, shown, 30000);
             seen.add (watcher.transientFor (boxWindow) == shown ? "the box belongs to the window"
-                                                                 : "the box is a window of its own");
-            seen.add (splitFailureBox (failureBox).explanation.trimEnd());
+                                                                : "the box is a window of its own");
+            // The explanation: from the cause to the empty line before the summary. The box
+            // breaks long lines at a space, so it is read with its line breaks as spaces.
+            const auto explanation = "Cause: " + failureBox.fromFirstOccurrenceOf ("\nCause: ", false, false)
+                                                     .upToFirstOccurrenceOf ("\n\n", false, false);
+            seen.add (explanation.trimEnd().replace ("\n", " "));
 
             if (!watcher.answerWithReturn (boxWindow, 30000))
                 return finish ("the failure box did not take Return");
@@ -294,7 +298,7 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
     EXPECT_EQ (seen.joinIntoString ("\n"),
                juce::StringArray ({"No devices on COM1", "Searching for devices|Searching for devices",
                                    "No devices on COM1; 3 devices on COM3", "the box belongs to the window",
-                                   "Cause: Timeout on COM3\nNot reached: Zelvo Sola 2\nWhat to do: Keep the "
+                                   "Cause: Timeout on COM3 Not reached: Zelvo Sola 2 What to do: Keep the "
                                    "speakers powered, check the cable and click Update again: the update starts "
                                    "again from the first device that is behind.",
                                    "Timeout on COM3"})

@@ -259,7 +259,14 @@ TEST_F (WindowEndToEnd, AnUpdateStartedFromTheKeyboardKeepsItsProgressWindowAbov
 {
     ASSERT_TRUE (uploadGate.deleteFile()); // the transfer's first part waits until it is back
 
+    // Tab puts a ring round Update, a dark line inside its grey edge.
+    const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
     watcher.pressKey (XK_Tab);
+    ASSERT_TRUE (watcher.waitForPixel (
+        window, ringX, ringY, [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; },
+        10000))
+        << "no focus ring on Update";
     watcher.pressKey (XK_Return);
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (confirmation, 0u) << "Tab and Return did not press Update; the log:\n" << log.loadFileAsString();
