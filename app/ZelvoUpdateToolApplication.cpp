@@ -238,6 +238,11 @@ void ZelvoUpdateToolApplication::MainWindow::timerCallback()
     repaint (0, 0, 1, 1);
 }
 
+std::unique_ptr<juce::ComponentTraverser> ZelvoUpdateToolApplication::MainWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<RingFocusTraverser>();
+}
+
 void ZelvoUpdateToolApplication::MainWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();

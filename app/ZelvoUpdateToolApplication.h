@@ -66,6 +66,9 @@ public:
         void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
         void activeWindowStatusChanged() override;
 
+        /** Tab over the menu and the panel's controls, passing the panel itself by. */
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
         /** Gives the window the size hints of a fixed window whenever the framework has
             placed it anew. */
         void paintOverChildren (juce::Graphics& g) override;

@@ -1,5 +1,7 @@
 #include "ui/FocusRing.h"
 
+#include <algorithm>
+
 namespace zelvo
 {
 namespace
@@ -62,6 +64,76 @@ void FocusRingButton::focusLost (FocusChangeType cause)
 {
     juce::TextButton::focusLost (cause);
     repaint();
+}
+
+void FocusRingComboBox::paintOverChildren (juce::Graphics& g)
+{
+    juce::ComboBox::paintOverChildren (g);
+
+    if (ringWanted && hasKeyboardFocus (true))
+        drawFocusRing (g, getLocalBounds().expanded (2));
+}
+
+void FocusRingComboBox::focusGained (FocusChangeType cause)
+{
+    ringWanted = ringWantedAfter (cause, ringWanted);
+    juce::ComboBox::focusGained (cause);
+    repaint();
+}
+
+void FocusRingComboBox::focusLost (FocusChangeType cause)
+{
+    juce::ComboBox::focusLost (cause);
+    repaint();
+}
+
+namespace
+{
+const juce::Identifier passedByTab ("passedByTab");
+
+bool isPassedBy (const juce::Component* component)
+{
+    return component != nullptr && (bool) component->getProperties()[passedByTab];
+}
+} // namespace
+
+void RingFocusTraverser::passBy (juce::Component& component)
+{
+    component.getProperties().set (passedByTab, true);
+}
+
+juce::Component* RingFocusTraverser::step (juce::Component* current, bool forwards)
+{
+    auto* next = current;
+
+    // Bounded: a ring of nothing but passed-by components ends where it started.
+    for (int passed = 0; passed < 64; ++passed)
+    {
+        next = forwards ? juce::KeyboardFocusTraverser::getNextComponent (next)
+                        : juce::KeyboardFocusTraverser::getPreviousComponent (next);
+
+        if (!isPassedBy (next))
+            return next;
+    }
+
+    return nullptr;
+}
+
+juce::Component* RingFocusTraverser::getNextComponent (juce::Component* current)
+{
+    return step (current, true);
+}
+
+juce::Component* RingFocusTraverser::getPreviousComponent (juce::Component* current)
+{
+    return step (current, false);
+}
+
+std::vector<juce::Component*> RingFocusTraverser::getAllComponents (juce::Component* parentComponent)
+{
+    auto all = juce::KeyboardFocusTraverser::getAllComponents (parentComponent);
+    all.erase (std::remove_if (all.begin(), all.end(), isPassedBy), all.end());
+    return all;
 }
 
 KeyboardMenuBar::KeyboardMenuBar (juce::MenuBarModel* menus)

@@ -27,6 +27,35 @@ private:
     bool ringWanted = false;
 };
 
+/** A combo box that shows the focus ring while Tab has put the focus on it. */
+class FocusRingComboBox final : public juce::ComboBox
+{
+public:
+    using juce::ComboBox::ComboBox;
+
+    void paintOverChildren (juce::Graphics& g) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+
+private:
+    bool ringWanted = false;
+};
+
+/** Tab as the framework moves it, passing by the components marked with passBy: those that
+    hold the keys only for want of a control (the panel itself) and show no ring. */
+class RingFocusTraverser final : public juce::KeyboardFocusTraverser
+{
+public:
+    static void passBy (juce::Component& component);
+
+    juce::Component* getNextComponent (juce::Component* current) override;
+    juce::Component* getPreviousComponent (juce::Component* current) override;
+    std::vector<juce::Component*> getAllComponents (juce::Component* parentComponent) override;
+
+private:
+    juce::Component* step (juce::Component* current, bool forwards);
+};
+
 /** The window's menu bar as a stop of Tab: with the focus it shows the ring round its menu,
     and Return, Space or the down key open the menu. Once a menu has closed, onMenuClosed is
     called, so that the keys go back where they were. */

@@ -144,7 +144,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     aboutLabel = makeLabel ("aboutLabel", TRANS ("About"), true, juce::Justification::centredLeft);
     aboutTextLabel = makeLabel ("aboutTextLabel", {}, false, juce::Justification::topLeft);
 
-    comPortComboBox = std::make_unique<juce::ComboBox> ("comPortComboBox");
+    comPortComboBox = std::make_unique<FocusRingComboBox> ("comPortComboBox");
     comPortComboBox->setComponentID ("comPortComboBox");
     comPortComboBox->setEditableText (false);
     comPortComboBox->setJustificationType (juce::Justification::centredLeft);
@@ -212,8 +212,10 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     speakersPicture = picture (PictureData::speakers_png, PictureData::speakers_pngSize);
     colourBar = picture (PictureData::colourbar_png, PictureData::colourbar_pngSize);
 
-    // Ctrl+L and the return to Main need the keys even before anything was clicked.
+    // Ctrl+L and the return to Main need the keys even before anything was clicked; Tab passes
+    // the panel by, as it shows no ring.
     setWantsKeyboardFocus (true);
+    RingFocusTraverser::passBy (*this);
     setSize (600, 400);
 
     if (libraryError.isEmpty())

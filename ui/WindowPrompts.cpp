@@ -82,25 +82,29 @@ juce::String withLongLinesBroken (const juce::String& title, const juce::String&
 class FileDialog final : public juce::FileChooserDialogBox
 {
 public:
-    FileDialog (const juce::String& title, juce::FileBrowserComponent& browserToShow)
-        : juce::FileChooserDialogBox (title, {}, browserToShow, false,
-                                      browserToShow.findColour (juce::AlertWindow::backgroundColourId), nullptr)
-        , browser (browserToShow)
+    FileDialog (const juce::String& title, juce::FileBrowserComponent& browser)
+        : juce::FileChooserDialogBox (title, {}, browser, false,
+                                      browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
     {
+        for (auto* child : browser.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                nameField = field;
+
+        // The field would keep Escape to itself: it cancels, as everywhere else.
+        if (nameField != nullptr)
+            nameField->onEscapeKey = [this] { exitModalState (0); };
     }
 
     void focusGained (FocusChangeType cause) override
     {
         juce::FileChooserDialogBox::focusGained (cause);
 
-        for (auto* child : browser.getChildren())
-            if (auto* nameField = dynamic_cast<juce::TextEditor*> (child);
-                nameField != nullptr && nameField->isShowing())
-                return nameField->grabKeyboardFocus();
+        if (nameField != nullptr && nameField->isShowing())
+            nameField->grabKeyboardFocus();
     }
 
 private:
-    juce::FileBrowserComponent& browser;
+    juce::Component::SafePointer<juce::TextEditor> nameField;
 };
 } // namespace
 
@@ -142,14 +146,8 @@ bool WindowPrompts::confirmUpload (const juce::String& title, const juce::String
 
 void WindowPrompts::showFileLocation (const juce::String& title, const juce::String& text, const juce::File& file)
 {
-    auto box = makeBox (MessageIcon::information, title, text, TRANS ("Copy path"), TRANS ("OK"), 2);
     const auto path = file.getFullPathName();
-
-    // The path can also be selected and copied by hand.
-    box->addTextEditor ("path", path);
-
-    if (auto* field = box->getTextEditor ("path"))
-        field->setReadOnly (true);
+    auto box = makeBox (MessageIcon::information, title, text + "\n\n" + path, TRANS ("Copy path"), TRANS ("OK"), 2);
 
     if (runBox (*box) != 0)
         juce::SystemClipboard::copyTextToClipboard (path);

@@ -25,7 +25,7 @@ public:
     /** An Upload/Cancel box; Return uploads, Escape cancels. */
     bool confirmUpload (const juce::String& title, const juce::String& text) override;
 
-    /** The text, the path in a field that can be selected, and a button that copies the path. */
+    /** The text, the full path, and a button that copies the path. */
     void showFileLocation (const juce::String& title, const juce::String& text, const juce::File& file) override;
 
     /** Where the file dialog opens: the folder asked for, or the user's documents when it does
