@@ -5,6 +5,8 @@
 #include "app/shared/StartupLines.h"
 #include "app/shared/ToolClock.h"
 #include "device/SharedDeviceLibrary.h"
+#include "ui/FocusRing.h"
+#include "ui/NativeWindow.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
 
@@ -16,6 +18,13 @@ namespace
 {
 const juce::Colour lightGrey (0xffd3d3d3);
 const juce::Colour darkGrey (0xff555555);
+
+// On Linux the framework drops a window's paint buffer after 3 s without a paint. The next
+// paint makes a new one and, with it, places the native window anew: that writes the size
+// hints without the fixed size, and the window manager answers the placing with a notice that
+// closes an open menu (one opened with F10 after a pause, before the menu bar's first repaint).
+constexpr int keepPaintBufferMs = 2000;
+constexpr juce::uint32 paintBufferLapseMs = 2500;
 } // namespace
 
 ZelvoUpdateToolApplication::ZelvoUpdateToolApplication()
@@ -70,7 +79,7 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
     auto chosenClock = chooseToolClock (*deviceLibrary);
     clock = std::move (chosenClock.clock);
     juce::LookAndFeel::setDefaultLookAndFeel (&boxLook);
-    prompts = std::make_unique<WindowPrompts>();
+    prompts = std::make_unique<WindowPrompts> (&dialogOwner);
     auto fileSettings = std::make_unique<PropertiesSettingsStore>();
     auto& settingsFileStore = *fileSettings;
     settings = std::move (fileSettings);
@@ -84,6 +93,7 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
     auto panel = std::make_unique<UserInterface> (*deviceLibrary, *clock, *prompts, jobRunner, *settings, loaded.error);
     auto* panelOnScreen = panel.get();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (panel));
+    dialogOwner.setWindow (mainWindow.get());
     settingsFileStore.notice =
         [safePanel = juce::Component::SafePointer<UserInterface> (panelOnScreen)] (const juce::String& line)
     {
@@ -139,6 +149,11 @@ ZelvoUpdateToolApplication::MainWindow::MainWindow (const juce::String& title, s
     setContentOwned (panel.release(), true);
     setMenuBar (model);
 
+    // The menu is a stop of Tab, and the keys go back where they were once it has closed.
+    auto keyboardMenuBar = std::make_unique<KeyboardMenuBar> (model);
+    keyboardMenuBar->onMenuClosed = [model] { model->restoreKeyboardFocus(); };
+    setMenuBarComponent (keyboardMenuBar.release());
+
     const auto defaultMenuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
     centreWithSize (getWidth(), getHeight() + defaultMenuBarHeight);
     setResizable (false, false);
@@ -149,32 +164,107 @@ ZelvoUpdateToolApplication::MainWindow::MainWindow (const juce::String& title, s
     addToDesktop();
     setVisible (true);
 
+    // A fixed window: no window manager offers to resize or maximise it.
+    if (auto* peer = getPeer())
+        NativeWindow::setFixedSize (*peer);
+
+    startTimer (keepPaintBufferMs);
+
     // Ctrl+L and the other keys reach the panel without a click first.
     model->grabKeyboardFocus();
 }
 
 ZelvoUpdateToolApplication::MainWindow::~MainWindow()
 {
+    stopTimer();
     setMenuBar (nullptr);
     setLookAndFeel (nullptr);
     lookAndFeel.reset();
 }
 
+UserInterface* ZelvoUpdateToolApplication::MainWindow::panel() const
+{
+    return dynamic_cast<UserInterface*> (getContentComponent());
+}
+
 void ZelvoUpdateToolApplication::MainWindow::closeButtonPressed()
 {
     // On Linux the close request arrives even under the sequence's boxes and progress windows.
-    // Quitting there would stop the message loop under a running upload; as on Windows, the
-    // request is ignored until the sequence has ended.
-    if (const auto* panel = dynamic_cast<UserInterface*> (getContentComponent()))
+    // Quitting there would stop the message loop under a running upload: the tool ends once
+    // the sequence is over, and says so.
+    if (auto* content = panel(); content != nullptr && content->isSequenceRunning())
     {
-        if (panel->isSequenceRunning())
-        {
-            writeToLog ("Close request ignored while an update or report runs");
-            return;
-        }
+        writeToLog ("Close request kept until the update or report has ended");
+        content->closeWhenDone();
+        return;
     }
 
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void ZelvoUpdateToolApplication::MainWindow::focusGained (FocusChangeType)
+{
+    // The framework gives the focus to the window itself when a box or the menu that had it
+    // has gone; keys sent there would never reach the panel.
+    if (auto* content = panel())
+        content->restoreKeyboardFocus();
+}
+
+bool ZelvoUpdateToolApplication::MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    auto* content = panel();
+
+    if (content == nullptr)
+        return false;
+
+    // A key from the panel or one of its controls has been to the panel already.
+    auto* focused = getCurrentlyFocusedComponent();
+
+    if (focused == content || content->isParentOf (focused))
+        return false;
+
+    return content->keyPressed (key);
+}
+
+void ZelvoUpdateToolApplication::MainWindow::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    // Ctrl and Alt count wherever they are pressed: over the menu bar as well.
+    if (auto* content = panel())
+        content->modifierKeysChanged (modifiers);
+}
+
+void ZelvoUpdateToolApplication::MainWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+
+    // The first paint, or one after a pause (a minimised window does not paint): the window
+    // was just placed anew, and the hints are put back after it.
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (lastPaintMs == 0 || now - lastPaintMs > paintBufferLapseMs)
+        if (auto* peer = getPeer())
+            NativeWindow::setFixedSize (*peer);
+
+    lastPaintMs = now;
+}
+
+void ZelvoUpdateToolApplication::MainWindow::timerCallback()
+{
+    // One pixel of the menu bar's edge, often enough that the paint buffer never lapses.
+    repaint (0, 0, 1, 1);
+}
+
+std::unique_ptr<juce::ComponentTraverser> ZelvoUpdateToolApplication::MainWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<RingFocusTraverser>();
+}
+
+void ZelvoUpdateToolApplication::MainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+
+    if (auto* content = panel(); content != nullptr && !isActiveWindow())
+        content->keyboardLeftWindow();
 }
 
 //==============================================================================
@@ -216,10 +306,11 @@ void ZelvoUpdateToolApplication::CustomLookAndFeel::drawPopupMenuItem (
 
 void ZelvoUpdateToolApplication::CustomLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height,
                                                                      int itemIndex, const juce::String& itemText,
-                                                                     bool isMouseOverItem, bool, bool,
+                                                                     bool isMouseOverItem, bool isMenuOpen, bool,
                                                                      juce::MenuBarComponent& menuBar)
 {
-    if (isMouseOverItem)
+    // The bar's own idea of the mouse lags when the mouse left it while a box blocked it.
+    if ((isMouseOverItem && menuBar.isMouseOver (true)) || isMenuOpen)
     {
         g.fillAll (darkGrey);
         g.setColour (juce::Colours::white);

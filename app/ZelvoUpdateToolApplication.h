@@ -8,6 +8,7 @@
 #include "device/DeviceLibrary.h"
 #include "transfer/ProgressWindowJobRunner.h"
 #include "ui/AlertBoxLook.h"
+#include "ui/DialogOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,7 +51,7 @@ public:
     };
 
     /** The fixed window around the main panel, with the panel's menu above it. */
-    class MainWindow final : public juce::DocumentWindow
+    class MainWindow final : public juce::DocumentWindow, private juce::Timer
     {
     public:
         /** The panel becomes the window's owned content and menu-bar model. */
@@ -59,8 +60,25 @@ public:
 
         void closeButtonPressed() override;
 
+        /** The window itself never keeps the keys: they go to the panel's controls. */
+        void focusGained (FocusChangeType cause) override;
+        bool keyPressed (const juce::KeyPress& key) override;
+        void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+        void activeWindowStatusChanged() override;
+
+        /** Tab over the menu and the panel's controls, passing the panel itself by. */
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+        /** Gives the window the size hints of a fixed window whenever the framework has
+            placed it anew. */
+        void paintOverChildren (juce::Graphics& g) override;
+
     private:
+        UserInterface* panel() const;
+        void timerCallback() override;
+
         std::unique_ptr<CustomLookAndFeel> lookAndFeel;
+        juce::uint32 lastPaintMs = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
@@ -71,8 +89,10 @@ private:
     std::unique_ptr<AppLogger> logger;
     std::unique_ptr<DeviceLibrary> deviceLibrary;
     std::unique_ptr<Clock> clock;
+    // Every box, progress window and dialog belongs to the main window once it is up.
+    DialogOwner dialogOwner;
     std::unique_ptr<Prompts> prompts;
-    ProgressWindowJobRunner jobRunner;
+    ProgressWindowJobRunner jobRunner{&dialogOwner};
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QueuedXEventPump> queuedXEvents;

@@ -28,6 +28,10 @@ public:
                                             const juce::String& filePatterns) override;
     std::optional<ContactDetails> askContactDetails() override;
 
+    /** Prints what the upload will do and goes on: the command line names the file and the
+        device itself. */
+    bool confirmUpload (const juce::String& title, const juce::String& text) override;
+
     /** The text of the last message box, as the window would have shown it. */
     juce::String lastMessage;
     MessageIcon lastMessageIcon = MessageIcon::information;

@@ -21,8 +21,9 @@ enum class JobKind
     ldrUpload,
     rebootWait,
     report,
-    pause,       ///< a wait the sequence makes between device calls
-    chainReadout ///< reading every device's versions for the Devices view
+    pause,        ///< a wait the sequence makes between device calls
+    chainReadout, ///< reading every device's versions for the Devices view
+    deviceSearch  ///< looking for the chain on the serial ports
 };
 
 /** A long piece of work that runs on a worker thread while the caller waits. */

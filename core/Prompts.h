@@ -37,5 +37,19 @@ public:
 
     /** The report form; nothing when the user chose Skip (or Escape). */
     virtual std::optional<ContactDetails> askContactDetails() = 0;
+
+    /** The question before a file is uploaded by hand, naming the target and the file; true
+        when the user chose to upload. By default the plain confirmation. */
+    virtual bool confirmUpload (const juce::String& title, const juce::String& text)
+    {
+        return confirm (MessageIcon::question, title, text);
+    }
+
+    /** Tells where a file is, with its full path; the window adds a button that copies the
+        path. By default a message box that ends with the path. */
+    virtual void showFileLocation (const juce::String& title, const juce::String& text, const juce::File& file)
+    {
+        showMessage (MessageIcon::information, title, text + "\n\n" + file.getFullPathName());
+    }
 };
 } // namespace zelvo

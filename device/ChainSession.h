@@ -16,6 +16,20 @@ namespace zelvo
 {
 class UpdateObserver;
 
+/** Why the last upload job failed, as its closing box tells the user. */
+struct UploadFailure
+{
+    /** True once a job has failed; the run that started it then ends on that failure. */
+    bool failed = false;
+
+    /** True when the image itself was refused before the devices were asked for anything. */
+    bool imageRefused = false;
+
+    /** The device library's own words on the call that failed, or why the image was refused;
+        empty when neither says anything. */
+    juce::String cause;
+};
+
 /** The seams a front end hands to the engine: the window's, the command line's or a test's. */
 struct ToolSeams
 {
@@ -47,6 +61,10 @@ public:
 
     /** Left by the upload workers; only UploadStatus::succeeded means success. */
     std::atomic<UploadStatus> uploadStatus{UploadStatus::notStarted};
+
+    /** Left by the upload jobs on their own thread, read once the job has ended; cleared by the
+        update before it starts. */
+    UploadFailure uploadFailure;
 
     /** Told what the sequences read and did, when someone listens (the command line's JSON). */
     UpdateObserver* updateObserver = nullptr;

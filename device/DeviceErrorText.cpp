@@ -11,13 +11,13 @@ namespace
 constexpr int errorBufferSize = 1024;
 }
 
-void printDeviceError (ChainSession& session)
+juce::String printDeviceError (ChainSession& session)
 {
     std::array<char, errorBufferSize> buffer{};
     auto length = session.device().getError (session.handle, buffer.data(), errorBufferSize);
 
     if (length <= 0)
-        return;
+        return {};
 
     if (length > errorBufferSize)
     {
@@ -25,6 +25,8 @@ void printDeviceError (ChainSession& session)
         length = errorBufferSize;
     }
 
-    session.printToConsole ("DLL Error: " + latin1Text (buffer.data(), length));
+    const auto text = latin1Text (buffer.data(), length);
+    session.printToConsole ("DLL Error: " + text);
+    return text;
 }
 } // namespace zelvo

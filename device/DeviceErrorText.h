@@ -4,6 +4,7 @@
 
 namespace zelvo
 {
-/** Writes the device library's last error text to the console, if it has one. */
-void printDeviceError (ChainSession& session);
+/** Writes the device library's last error text to the console, if it has one, and returns it
+    (empty when the library has none). */
+juce::String printDeviceError (ChainSession& session);
 } // namespace zelvo

@@ -2,8 +2,10 @@
 # Takes the README's pictures of the real tool as users see it: the built tool on the demo
 # chain, in a window manager's frame with its menu bar, on a screen of its own.
 #   scripts/take-screenshots.sh [output folder, default docs/screenshots]
-# Writes main.png (the main view), devices.png (the Devices view), confirmation.png (the box
-# after a click on Update, cancelled) and manual-update-with-console.png (Ctrl+L, Ctrl held).
+# Writes main.png (the main view after Search for devices), devices.png (the Devices view),
+# confirmation.png (the box after a click on Update, cancelled), manual-confirmation.png (the
+# question before a file is uploaded by hand, cancelled), manual-update-with-console.png
+# (Ctrl+L, Ctrl held) and failure.png (the box after an upload that timed out).
 # The progress windows, which have no frame, are drawn by the Screenshots test (see README). Needs xvfb-run, openbox, xdotool and ImageMagick
 # (scripts/install-deps.sh installs them) and a build in ${ZELVO_BUILD_DIR:-build}.
 set -euo pipefail
@@ -46,7 +48,7 @@ wait_for() {
         sleep 0.1
     done
     echo "gave up waiting for: $*" >&2
-    [ -z "${ZELVO_SCREENSHOT_DEBUG:-}" ] || import -window root "$ZELVO_SCREENSHOT_DEBUG"
+    [ -z "${ZELVO_SCREENSHOT_DEBUG:-}" ] || { import -window root "$ZELVO_SCREENSHOT_DEBUG"; cp "$log" "$ZELVO_SCREENSHOT_DEBUG.log"; }
     return 1
 }
 
@@ -77,6 +79,16 @@ shoot() {
     echo "wrote $out/$name ($geometry)"
 }
 
+# The menu from the keyboard (F10), its fourth item: Search for devices, behind its progress
+# window, ends with a line that says where the devices are.
+xdotool key F10
+sleep 0.5
+xdotool key Down Down Down Down Return
+wait_for grep -q "Searching for devices" "$log"
+search_ended() { sed -n '/Searching for devices/,$p' "$log" | grep -q 'numDevices found on COM port'; }
+wait_for search_ended
+sleep 1
+xdotool mousemove --window "$window" 300 150
 shoot "$window" main.png
 
 # Menu > Devices: the menu bar's one menu, its third item.
@@ -112,9 +124,66 @@ shoot "$box" confirmation.png
 xdotool key Escape
 wait_for grep -q "Update auto cancelled" "$log"
 
+# Ctrl and a click on Update: the file dialog, a controller file typed into it, then the
+# question that names the device and the file, cancelled.
+documents="$HOME/Documents"
+mkdir -p "$documents"
+printf 'ZELVO_FW_VERSION=3.9' >"$documents/deck_3_9.zd2"
+xdotool mousemove --window "$window" 172 $((menu_bar + 306)) keydown ctrl click 1 keyup ctrl
+wait_for xdotool search --onlyvisible --name '^Select firmware file$'
+sleep 1
+xdotool type deck_3_9.zd2
+xdotool key Return
+wait_for grep -q "Asking to upload deck_3_9.zd2" "$log"
+box=""
+for _ in $(seq 100); do
+    box="$(xdotool search --onlyvisible --name '^Zelvo Update Tool$' | grep -v "^$window$" | head -n 1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || { echo "no upload confirmation" >&2; exit 1; }
+shoot "$box" manual-confirmation.png
+xdotool key Escape
+wait_for grep -q "Manual upload cancelled" "$log"
+
 # The console (Ctrl+L), then Ctrl held over the window: the manual update's look.
 xdotool key ctrl+l
 sleep 1
 xdotool mousemove --window "$window" 40 80 keydown ctrl
 shoot "$window" manual-update-with-console.png
 xdotool keyup ctrl
+
+# A second run on the demo chain whose first PIC part times out, with the waits counted instead
+# of slept and no transfer time: the failure box with its cause and next step.
+kill "${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null || true
+scenario="$work/timeout-chain.json"
+python3 - "$(dirname "$tool")/demo-chain.json" "$scenario" <<'PY'
+import json, sys
+chain = json.load(open(sys.argv[1]))
+chain["timing"] = {"callMs": 0, "bytesPerSecond": 0}
+chain["faults"] = [{"call": "UploadHEXPart", "nth": 1, "result": 1, "error": "Timeout on COM3"}]
+json.dump(chain, open(sys.argv[2], "w"))
+PY
+: >"$log"
+ZELVO_SIM_SCENARIO="$scenario" ZELVO_VIRTUAL_CLOCK=1 "$tool" &
+pids+=($!)
+wait_for grep -q "numDevices found on COM port" "$log"
+window="$(xdotool search --sync --onlyvisible --name '^Zelvo Update Tool$' | head -n 1)"
+sleep 1
+xdotool mousemove --window "$window" 172 $((menu_bar + 306)) click 1
+wait_for grep -q "Update - auto" "$log"
+sleep 1
+xdotool key Return
+wait_for grep -q "Update FAILED !" "$log"
+box=""
+for _ in $(seq 100); do
+    box="$(xdotool search --onlyvisible --name '^Zelvo Update Tool$' | grep -v "^$window$" | head -n 1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || { echo "no failure box" >&2; exit 1; }
+shoot "$box" failure.png
+xdotool key Return
+sleep 1
+shoot "$window" main-after-failure.png

@@ -64,6 +64,20 @@ public:
         return answer;
     }
 
+    bool confirmUpload (const juce::String& title, const juce::String& text) override
+    {
+        failIfUnexpected ("upload confirmation");
+        uploadConfirmations.add (title + ": " + text);
+        return uploadAnswer;
+    }
+
+    void showFileLocation (const juce::String& title, const juce::String& text, const juce::File& file) override
+    {
+        failIfUnexpected ("file location box");
+        fileLocations.add (title + ": " + text + " " + file.getFullPathName());
+        onMessage();
+    }
+
     /** Every message shown, as "title: text". */
     juce::StringArray messageLines() const
     {
@@ -76,6 +90,8 @@ public:
     }
 
     bool confirmAnswer = true;
+    bool uploadAnswer = true;
+    juce::StringArray uploadConfirmations, fileLocations;
     std::optional<juce::String> chosenFile;
     std::deque<std::optional<ContactDetails>> contactAnswers;
     std::function<void()> onMessage = [] {};

@@ -25,13 +25,24 @@ void HexUploadJob::run (JobProgress& progress)
     session.uploadStatus = UploadStatus::notStarted;
     progress.setProgress (0.0);
 
-    const auto deviceText = juce::String (device);
-    const HexConsoleSink print = [this] (const std::string& line) { session.printToConsole (juce::String (line)); };
+    session.uploadFailure = {};
 
-    const auto fail = [&]
+    const auto deviceText = juce::String (device);
+
+    // The reader's last line says why it refused a text; the failure box repeats it.
+    juce::String readerLine;
+    const HexConsoleSink print = [this, &readerLine] (const std::string& line)
+    {
+        readerLine = juce::String (line);
+        session.printToConsole (readerLine);
+    };
+
+    // A refused image names its reason; a failed call has the library's own words.
+    const auto fail = [&] (const juce::String& refusal = {})
     {
         session.printToConsole ("Uploading Hex file to device " + deviceText + " Failed");
-        printDeviceError (session);
+        const auto libraryText = printDeviceError (session);
+        session.uploadFailure = {true, refusal.isNotEmpty(), refusal.isNotEmpty() ? refusal : libraryText};
     };
 
     HexImage hexImage;
@@ -39,16 +50,17 @@ void HexUploadJob::run (JobProgress& progress)
     if (!parseHexImage (static_cast<const std::uint8_t*> (image.getData()), image.getSize(), hexImage, print))
     {
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
-        return fail();
+        return fail (readerLine.isNotEmpty() ? readerLine : juce::String ("Hex file invalid"));
     }
 
     const auto range = transferRangeOf (hexImage);
 
     if (!range.has_value())
     {
-        session.printToConsole ("No data for the processor in hex file");
+        const juce::String noData ("No data for the processor in hex file");
+        session.printToConsole (noData);
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
-        return fail();
+        return fail (noData);
     }
 
     auto& library = session.device();
@@ -67,7 +79,7 @@ void HexUploadJob::run (JobProgress& progress)
     if (isSmpsComponent (component) && !checkSmpsImage (hexImage, component, device, print))
     {
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
-        return fail();
+        return fail ("The image is not one for this SMPS processor");
     }
 
     if (facts.hexStartWaitMs > 0)

@@ -44,12 +44,17 @@ void JobProgressWindow::ProgressHandOver::timerCallback()
         window.setProgress (latest.load());
 }
 
-JobProgressWindow::JobProgressWindow (const juce::String& title, Job& jobToRun)
-    : ThreadWithProgressWindow (title, true, false, 15000)
+JobProgressWindow::JobProgressWindow (const juce::String& title, Job& jobToRun, const DialogOwner* owner)
+    : ThreadWithProgressWindow (title, true, false, 15000, {}, owner != nullptr ? owner->getWindow() : nullptr)
     , job (jobToRun)
 {
     if (auto* alert = getAlertWindow())
+    {
         alert->setLookAndFeel (&look);
+
+        if (owner != nullptr)
+            owner->adopt (*alert);
+    }
 }
 
 JobProgressWindow::~JobProgressWindow()

@@ -2,6 +2,7 @@
 
 #include "core/Job.h"
 #include "transfer/ProgressWindowLook.h"
+#include "ui/DialogOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,11 +12,12 @@ namespace zelvo
 {
 /** Runs one job behind a modal progress window: the caller's title, the job's status line
     (empty until the job sets one), a progress bar, no Cancel button (the escape key does not
-    cancel either), and 15000 ms for the thread to stop if the window is torn down. */
+    cancel either), and 15000 ms for the thread to stop if the window is torn down. With an
+    owner it is centred on the owner's window and kept above it. */
 class JobProgressWindow : public juce::ThreadWithProgressWindow
 {
 public:
-    JobProgressWindow (const juce::String& title, Job& jobToRun);
+    JobProgressWindow (const juce::String& title, Job& jobToRun, const DialogOwner* owner = nullptr);
     ~JobProgressWindow() override;
 
     void run() override;

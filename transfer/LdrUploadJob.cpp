@@ -27,13 +27,14 @@ LdrUploadJob::~LdrUploadJob() = default;
 void LdrUploadJob::run (JobProgress& progress)
 {
     session.uploadStatus = UploadStatus::notStarted;
+    session.uploadFailure = {};
     progress.setProgress (0.0);
 
     const auto deviceText = juce::String (device);
     const auto fail = [&]
     {
         session.printToConsole ("Device " + deviceText + " Updating Failed");
-        printDeviceError (session);
+        session.uploadFailure = {true, false, printDeviceError (session)};
     };
 
     const auto paddedSize = (image.getSize() + blockSize - 1) / blockSize * blockSize;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Job.h"
+#include "ui/DialogOwner.h"
 
 namespace zelvo
 {
@@ -9,6 +10,15 @@ namespace zelvo
 class ProgressWindowJobRunner final : public JobRunner
 {
 public:
+    /** With an owner, every progress window is centred on its window and kept above it. */
+    explicit ProgressWindowJobRunner (const DialogOwner* ownerToUse = nullptr)
+        : owner (ownerToUse)
+    {
+    }
+
     void runJob (const juce::String& title, Job& job) override;
+
+private:
+    const DialogOwner* owner;
 };
 } // namespace zelvo

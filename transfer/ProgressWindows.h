@@ -45,4 +45,11 @@ class ReadoutProgressWindow final : public JobProgressWindow
 public:
     using JobProgressWindow::JobProgressWindow;
 };
+
+/** Looking for the chain on the serial ports (Search for devices, a port picked in Settings). */
+class SearchProgressWindow final : public JobProgressWindow
+{
+public:
+    using JobProgressWindow::JobProgressWindow;
+};
 } // namespace zelvo

@@ -113,7 +113,7 @@ void DeviceDiscovery::probePort (int index, const juce::StringArray& portNames)
         session.printToConsole ("No Zelvo Devices found on " + name);
 }
 
-void DeviceDiscovery::portPicked()
+bool DeviceDiscovery::portPicked()
 {
     const auto text = view.selectedPortText();
     session.seams.settings.setSetting (portSettingKey, text);
@@ -121,9 +121,11 @@ void DeviceDiscovery::portPicked()
     const auto index = view.selectedPortIndex();
 
     if (index < 0)
-        return;
+        return false;
 
-    if (session.device().setSerialPortIndex (session.handle, index) != 0)
+    const auto opened = session.device().setSerialPortIndex (session.handle, index) != 0;
+
+    if (opened)
         session.device().getNumDevices (session.handle, &session.numDevices);
     else
         session.printToConsole ("Failed to set Comport to index " + text);
@@ -133,6 +135,44 @@ void DeviceDiscovery::portPicked()
 
     // As after every discovery: the buttons can be used exactly when devices answer.
     view.setDeviceButtonsEnabled (session.numDevices > 0);
+    return opened;
+}
+
+juce::String DeviceDiscovery::devicesOnPortText (int numDevices, const juce::String& port)
+{
+    if (numDevices <= 0)
+        return "No devices on " + port;
+
+    return juce::String (numDevices) + (numDevices == 1 ? " device on " : " devices on ") + port;
+}
+
+juce::String DeviceDiscovery::searchOutcomeText (int numDevices, const juce::String& foundPort,
+                                                 const juce::String& pickedPort, const juce::StringArray& ports)
+{
+    if (numDevices > 0)
+    {
+        // Counted on the port the library had selected, which it does not name.
+        if (foundPort.isEmpty())
+            return juce::String (numDevices) + (numDevices == 1 ? " device found" : " devices found");
+
+        if (pickedPort.isNotEmpty() && pickedPort != foundPort)
+            return devicesOnPortText (0, pickedPort) + "; " + devicesOnPortText (numDevices, foundPort);
+
+        return devicesOnPortText (numDevices, foundPort);
+    }
+
+    if (ports.isEmpty())
+        return "No serial ports found";
+
+    if (ports.size() == 1)
+        return devicesOnPortText (0, ports[0]);
+
+    return devicesOnPortText (0, ports.joinIntoString (", ", 0, ports.size() - 1) + " or " + ports[ports.size() - 1]);
+}
+
+juce::String DeviceDiscovery::pickedPortText (bool opened, int numDevices, const juce::String& port)
+{
+    return opened ? devicesOnPortText (numDevices, port) : "Could not open " + port;
 }
 
 void DeviceDiscovery::showCount()

@@ -24,14 +24,27 @@ public:
     /** Selects one port (none for an index below 0) and reads the device count. */
     void probePort (int index, const juce::StringArray& portNames);
 
-    /** The user picked a port in the chooser: remembers it, selects it and counts the devices. */
-    void portPicked();
+    /** The user picked a port in the chooser: remembers it, selects it and counts the devices.
+        False when the port could not be selected (the count then stays as it was). */
+    bool portPicked();
 
     /** "{n} speaker(s) detected" for a device count (the controller is not a speaker). */
     static juce::String speakerText (int numDevices);
 
     /** "Connected" or "Not connected"; "Connected (simulated chain)" on our simulated library. */
     static juce::String connectionText (int numDevices, bool simulated = false);
+
+    /** "3 devices on COM3", "1 device on COM3", or "No devices on COM4" for none. */
+    static juce::String devicesOnPortText (int numDevices, const juce::String& port);
+
+    /** The line a full search ends with: where the devices were found, and first that the
+        port picked before had none when they were found on another one. ports are the ports
+        that were searched. */
+    static juce::String searchOutcomeText (int numDevices, const juce::String& foundPort,
+                                           const juce::String& pickedPort, const juce::StringArray& ports);
+
+    /** The line a picked port ends with: its devices, or that it could not be opened. */
+    static juce::String pickedPortText (bool opened, int numDevices, const juce::String& port);
 
     /** The settings key of the remembered port. */
     static constexpr const char* portSettingKey = "COM_PORT";

@@ -44,6 +44,24 @@ void DevicesTable::refresh()
     repaint();
 }
 
+void DevicesTable::scrollRows (int rowsToMove)
+{
+    auto* view = getViewport();
+    const auto last = juce::jmax (0, view->getViewedComponent()->getHeight() - view->getViewHeight());
+    const auto target = juce::jlimit (0, last, (firstShownRow() + rowsToMove) * getRowHeight());
+    view->setViewPosition (view->getViewPositionX(), target);
+}
+
+int DevicesTable::rowsPerPage() const
+{
+    return juce::jmax (1, getViewport()->getViewHeight() / getRowHeight());
+}
+
+int DevicesTable::firstShownRow() const
+{
+    return getViewport()->getViewPositionY() / getRowHeight();
+}
+
 int DevicesTable::Rows::getNumRows()
 {
     return (int) table.model.rows().size();

@@ -17,6 +17,15 @@ public:
     /** Shows the model's current rows. */
     void refresh();
 
+    /** Scrolls the rows by a number of rows (down for a positive number), within the table. */
+    void scrollRows (int rowsToMove);
+
+    /** How many rows one page down or up moves: the rows the table shows at once. */
+    int rowsPerPage() const;
+
+    /** The first row the table shows. */
+    int firstShownRow() const;
+
     /** The text of one cell, as drawn (column ids from 1: Pos, Device, Serial, Word, Version,
         Built-in, What the update does). */
     juce::String cellText (int row, int columnId) const;

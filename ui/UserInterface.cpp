@@ -4,7 +4,10 @@
 #include "device/SimulatedChainNotice.h"
 #include "report/ReportStarter.h"
 #include "transfer/PauseJob.h"
+#include "ui/DeviceSearchJob.h"
 #include "ui/DevicesReadJob.h"
+#include "ui/FocusRing.h"
+#include "ui/OutcomeNote.h"
 #include "update/UpdateRunner.h"
 
 #include <PictureData.h>
@@ -33,7 +36,7 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& id, const juce::Stri
 
 std::unique_ptr<juce::TextButton> makeButton (const juce::String& id, const juce::String& text)
 {
-    auto button = std::make_unique<juce::TextButton> (text);
+    auto button = std::make_unique<FocusRingButton> (text);
     button->setComponentID (id);
     button->setColour (juce::TextButton::buttonColourId, buttonGrey);
     return button;
@@ -86,6 +89,22 @@ bool ctrlHeldAtClick()
 {
     return juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
 }
+
+/** Keys that move the focus or scroll: they keep the view, so that its controls can be reached. */
+bool isNavigationKey (const juce::KeyPress& key)
+{
+    for (const auto code : {juce::KeyPress::tabKey, juce::KeyPress::upKey, juce::KeyPress::downKey,
+                            juce::KeyPress::leftKey, juce::KeyPress::rightKey, juce::KeyPress::pageUpKey,
+                            juce::KeyPress::pageDownKey, juce::KeyPress::homeKey, juce::KeyPress::endKey})
+        if (key.getKeyCode() == code)
+            return true;
+
+    return false;
+}
+
+/** Where the note about the last search stands: by the computer in Main, under the port
+    chooser in Settings. */
+const juce::Rectangle<int> searchNoteInMain (16, 76, 240, 22), searchNoteInSettings (224, 186, 340, 24);
 } // namespace
 
 UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
@@ -125,7 +144,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     aboutLabel = makeLabel ("aboutLabel", TRANS ("About"), true, juce::Justification::centredLeft);
     aboutTextLabel = makeLabel ("aboutTextLabel", {}, false, juce::Justification::topLeft);
 
-    comPortComboBox = std::make_unique<juce::ComboBox> ("comPortComboBox");
+    comPortComboBox = std::make_unique<FocusRingComboBox> ("comPortComboBox");
     comPortComboBox->setComponentID ("comPortComboBox");
     comPortComboBox->setEditableText (false);
     comPortComboBox->setJustificationType (juce::Justification::centredLeft);
@@ -163,14 +182,22 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     devicesLabel = makeLabel ("devicesLabel", TRANS ("Devices"), true, juce::Justification::centredLeft);
     devicesNoteLabel = makeLabel ("devicesNoteLabel", {}, false, juce::Justification::centredLeft);
     devicesTable = std::make_unique<DevicesTable> (devicesModel);
-    // Any key returns to Main, as in the other views: the table takes no keys.
+    // The panel scrolls the table with the arrow and page keys; Escape returns to Main.
     devicesTable->setWantsKeyboardFocus (false);
 
+    searchNoteLabel = makeLabel ("searchNoteLabel", {}, false, juce::Justification::centredLeft);
+    outcomeNoteLabel = makeLabel ("outcomeNoteLabel", {}, false, juce::Justification::centred);
+    outcomeNoteLabel->setMinimumHorizontalScale (0.8f);
+
+    // The logo only repeats the menu's About: Tab passes it by.
+    logoButton->setWantsKeyboardFocus (false);
+
     for (auto* child : std::initializer_list<juce::Component*>{
-             updateButton.get(), sendReportButton.get(), consoleEditor.get(), detectedSpeakerLabel.get(),
-             connectedLabel.get(), aboutLabel.get(), aboutTextLabel.get(), comPortComboBox.get(), settingsLabel.get(),
-             comPortLabel.get(), versionLabel.get(), okayButton.get(), logoButton.get(), speakerNumberSlider.get(),
-             deviceNumberLabel.get(), devicesLabel.get(), devicesNoteLabel.get(), devicesTable.get()})
+             updateButton.get(),     sendReportButton.get(),    consoleEditor.get(),     detectedSpeakerLabel.get(),
+             connectedLabel.get(),   aboutLabel.get(),          aboutTextLabel.get(),    comPortComboBox.get(),
+             settingsLabel.get(),    comPortLabel.get(),        versionLabel.get(),      okayButton.get(),
+             logoButton.get(),       speakerNumberSlider.get(), deviceNumberLabel.get(), devicesLabel.get(),
+             devicesNoteLabel.get(), devicesTable.get(),        searchNoteLabel.get(),   outcomeNoteLabel.get()})
         addAndMakeVisible (child);
 
     for (auto* button : std::initializer_list<juce::Button*>{updateButton.get(), sendReportButton.get(),
@@ -185,8 +212,10 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     speakersPicture = picture (PictureData::speakers_png, PictureData::speakers_pngSize);
     colourBar = picture (PictureData::colourbar_png, PictureData::colourbar_pngSize);
 
-    // Ctrl+L and the return to Main need the keys even before anything was clicked.
+    // Ctrl+L and the return to Main need the keys even before anything was clicked; Tab passes
+    // the panel by, as it shows no ring.
     setWantsKeyboardFocus (true);
+    RingFocusTraverser::passBy (*this);
     setSize (600, 400);
 
     if (libraryError.isEmpty())
@@ -254,6 +283,8 @@ UserInterface::~UserInterface()
     devicesLabel.reset();
     devicesNoteLabel.reset();
     devicesTable.reset();
+    searchNoteLabel.reset();
+    outcomeNoteLabel.reset();
 }
 
 juce::StringArray UserInterface::getMenuBarNames()
@@ -344,20 +375,115 @@ void UserInterface::paint (juce::Graphics& g)
 
 bool UserInterface::keyPressed (const juce::KeyPress& key)
 {
+    // A key pressed while Alt is down makes it a shortcut, not a press of Alt alone.
+    altAlone = false;
+
+    if (key == juce::KeyPress::F10Key)
+    {
+        openMenu();
+        return true;
+    }
+
+    if (viewMode == Devices && scrollDevices (key))
+        return true;
+
+    if (key == juce::KeyPress::escapeKey && viewMode != Main)
+    {
+        setView (Main);
+        return true;
+    }
+
     // Some platforms report the letter key in lower case.
     const auto isLetterL = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'L';
 
     if (isLetterL && key.getModifiers().isCtrlDown())
         consoleShown = !consoleShown;
+    else if (isNavigationKey (key))
+        return false;
 
     setView (Main);
     return false;
+}
+
+bool UserInterface::scrollDevices (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto page = devicesTable->rowsPerPage();
+    const auto all = devicesTable->getNumRows();
+
+    if (code == juce::KeyPress::downKey)
+        devicesTable->scrollRows (1);
+    else if (code == juce::KeyPress::upKey)
+        devicesTable->scrollRows (-1);
+    else if (code == juce::KeyPress::pageDownKey)
+        devicesTable->scrollRows (page);
+    else if (code == juce::KeyPress::pageUpKey)
+        devicesTable->scrollRows (-page);
+    else if (code == juce::KeyPress::endKey)
+        devicesTable->scrollRows (all);
+    else if (code == juce::KeyPress::homeKey)
+        devicesTable->scrollRows (-all);
+    else
+        return false;
+
+    return true;
 }
 
 void UserInterface::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
     ctrlHeld = modifiers.isCtrlDown();
     applyCtrlState (ctrlHeld);
+
+    // Alt pressed and released with nothing else opens the menu, as on Windows.
+    const auto onlyAlt = modifiers.isAltDown() && !modifiers.isCtrlDown() && !modifiers.isShiftDown() &&
+                         !modifiers.isAnyMouseButtonDown();
+
+    if (onlyAlt)
+    {
+        altAlone = true;
+        return;
+    }
+
+    const auto altTapped = altAlone && modifiers.getRawFlags() == 0;
+    altAlone = false;
+
+    if (altTapped)
+        openMenu();
+}
+
+void UserInterface::openMenu()
+{
+    auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+    auto* menuBar = window != nullptr ? dynamic_cast<juce::MenuBarComponent*> (window->getMenuBarComponent()) : nullptr;
+
+    // Not asked whether it is enabled: the window enables it only a moment after it became
+    // active, and a key that reaches the panel shows that it is.
+    if (menuBar != nullptr)
+        menuBar->showMenu (0);
+}
+
+void UserInterface::focusOfChildComponentChanged (FocusChangeType)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused != nullptr && isParentOf (focused))
+        lastFocused = focused;
+}
+
+void UserInterface::restoreKeyboardFocus()
+{
+    auto* window = getTopLevelComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    // A control or the menu bar has it already: it stays there. The window or the panel
+    // itself only hold it for want of a control (one that was disabled while a sequence ran).
+    if (focused != nullptr && focused != window && focused != this && window->isParentOf (focused))
+        return;
+
+    if (lastFocused != nullptr && lastFocused->isShowing() && lastFocused->isEnabled())
+        lastFocused->grabKeyboardFocus();
+    else if (isShowing())
+        grabKeyboardFocus();
 }
 
 void UserInterface::resized()
@@ -380,6 +506,8 @@ void UserInterface::resized()
     devicesLabel->setBounds (16, 104, 240, 24);
     devicesTable->setBounds (16, 130, 568, 206);
     devicesNoteLabel->setBounds (16, 342, 392, 24);
+    searchNoteLabel->setBounds (viewMode == Settings ? searchNoteInSettings : searchNoteInMain);
+    outcomeNoteLabel->setBounds (16, 350, 568, 22);
 
     firstArrow = arrowThrough ({{186, 162},
                                 {194, 170},
@@ -406,56 +534,75 @@ void UserInterface::resized()
 void UserInterface::buttonClicked (juce::Button* button)
 {
     if (button == updateButton.get())
-    {
-        // The keys really held at the click decide, whatever look a missed key release left.
-        const bool manual = ctrlHeldAtClick();
-        const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
-        updateButton->setEnabled (false);
-        sendReportButton->setEnabled (false);
-        updateButton->setButtonText (TRANS ("Updating..\nPlease Wait"));
-
-        // The rediscovery after a controller update must not enable the buttons mid-update.
-        updateRunning = true;
-        runUpdate (session, manual, (int) speakerNumberSlider->getValue());
-
-        // Once read, the Devices view never shows versions the update has replaced; read before
-        // the buttons come back, so nothing can start while the chain is being read.
-        if (!devicesModel.rows().empty())
-            readDevices();
-
-        updateRunning = false;
-
-        setDeviceButtonsEnabled (session.numDevices > 0);
-        repaint();
-        updateButton->setButtonText (TRANS ("Update"));
-        ctrlHeld = false;
-        applyCtrlState (false);
-    }
+        runUpdateClick();
     else if (button == sendReportButton.get())
-    {
-        const bool saveOnly = ctrlHeldAtClick();
-        const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
-        startReport (session, saveOnly);
-        ctrlHeld = false;
-        applyCtrlState (false);
-    }
+        runReportClick();
     else if (button == okayButton.get())
-    {
         setView (Main);
-    }
     else if (button == logoButton.get())
-    {
         setView (viewMode == About ? Main : About);
-    }
+}
+
+void UserInterface::runUpdateClick()
+{
+    // The keys really held at the click decide, whatever look a missed key release left.
+    const bool manual = ctrlHeldAtClick();
+    const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
+    setOutcomeNote ({});
+    updateButton->setEnabled (false);
+    sendReportButton->setEnabled (false);
+    updateButton->setButtonText (TRANS ("Updating..\nPlease Wait"));
+
+    // The rediscovery after a controller update must not enable the buttons mid-update.
+    updateRunning = true;
+    UpdateTexts texts;
+    const auto outcome = runUpdate (session, manual, (int) speakerNumberSlider->getValue(), texts);
+
+    // Once read, the Devices view never shows versions the update has replaced; read before
+    // the buttons come back, so nothing can start while the chain is being read. An update
+    // cancelled before its first upload has replaced nothing.
+    if (outcome != UpdateOutcome::quietEnd && !devicesModel.rows().empty())
+        readDevices();
+
+    updateRunning = false;
+
+    setDeviceButtonsEnabled (session.numDevices > 0);
+    updateButton->setButtonText (TRANS ("Update"));
+    ctrlHeld = false;
+    applyCtrlState (false);
+    setOutcomeNote (updateOutcomeNote (outcome, texts, juce::Time::getCurrentTime()));
+    repaint();
+    restoreKeyboardFocus();
+
+    if (quitWhenDone)
+        juce::JUCEApplicationBase::quit();
+}
+
+void UserInterface::runReportClick()
+{
+    const bool saveOnly = ctrlHeldAtClick();
+    const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
+    setOutcomeNote ({});
+    const auto result = startReport (session, saveOnly);
+    ctrlHeld = false;
+    applyCtrlState (false);
+    setOutcomeNote (reportOutcomeNote (result, juce::Time::getCurrentTime()));
+    restoreKeyboardFocus();
+
+    if (quitWhenDone)
+        juce::JUCEApplicationBase::quit();
+}
+
+void UserInterface::closeWhenDone()
+{
+    quitWhenDone = true;
+    setOutcomeNote (closingWhenDoneNote (!updateRunning));
 }
 
 void UserInterface::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == comPortComboBox.get())
-    {
-        discovery.portPicked();
-        repaint();
-    }
+        runDeviceSearch (true);
 }
 
 void UserInterface::sliderValueChanged (juce::Slider*) {}
@@ -473,6 +620,32 @@ void UserInterface::showOnConsolePane (const juce::String& text)
 
     consoleEditor->moveCaretToEnd();
     consoleEditor->insertTextAtCaret (text);
+}
+
+void UserInterface::setOutcomeNote (const juce::String& note)
+{
+    outcomeNoteLabel->setText (note, juce::dontSendNotification);
+    showNotes();
+}
+
+juce::String UserInterface::getOutcomeNote() const
+{
+    return outcomeNoteLabel->getText();
+}
+
+juce::String UserInterface::getSearchNote() const
+{
+    return searchNoteLabel->getText();
+}
+
+void UserInterface::showNotes()
+{
+    // Each note shows once there is something to say; the outcome's gives way to the console
+    // and to the device chooser, which stand where it stands.
+    searchNoteLabel->setVisible ((viewMode == Main || viewMode == Settings) && searchNoteLabel->getText().isNotEmpty());
+    searchNoteLabel->setBounds (viewMode == Settings ? searchNoteInSettings : searchNoteInMain);
+    outcomeNoteLabel->setVisible (viewMode == Main && !consoleShown && !speakerNumberSlider->isVisible() &&
+                                  outcomeNoteLabel->getText().isNotEmpty());
 }
 
 void UserInterface::setView (ViewMode mode)
@@ -497,6 +670,7 @@ void UserInterface::setView (ViewMode mode)
     devicesLabel->setVisible (mode == Devices);
     devicesNoteLabel->setVisible (mode == Devices);
     devicesTable->setVisible (mode == Devices);
+    showNotes();
 
     repaint();
 }
@@ -506,6 +680,7 @@ void UserInterface::applyCtrlState (bool held)
     setButtonColours (held ? ctrlHeldRed : buttonGrey);
     speakerNumberSlider->setVisible (held && viewMode == Main);
     deviceNumberLabel->setVisible (held && viewMode == Main);
+    showNotes();
 }
 
 void UserInterface::detectDevices()
@@ -523,11 +698,33 @@ void UserInterface::searchAgain()
         return;
     }
 
-    discovery.detectDevices();
-    repaint();
+    runDeviceSearch (false);
 
     if (viewMode == Devices)
         readDevices();
+}
+
+void UserInterface::runDeviceSearch (bool pickedPort)
+{
+    juce::StringArray ports;
+
+    for (int i = 0; i < comPortComboBox->getNumItems(); ++i)
+        ports.add (comPortComboBox->getItemText (i));
+
+    const auto pickedBefore = comPortComboBox->getText();
+    BufferedDiscoveryView found (ports, selectedPortIndex());
+    DeviceSearchJob search (session, found,
+                            pickedPort ? DeviceSearchJob::Search::pickedPort : DeviceSearchJob::Search::everyPort);
+    session.seams.jobs.runJob (TRANS ("Searching for devices"), search);
+    found.showOn (*this);
+
+    searchNoteLabel->setText (
+        pickedPort ? DeviceDiscovery::pickedPortText (search.pickedPortOpened, session.numDevices, pickedBefore)
+                   : DeviceDiscovery::searchOutcomeText (session.numDevices, found.selectedPortText(), pickedBefore,
+                                                         found.portNames()),
+        juce::dontSendNotification);
+    showNotes();
+    repaint();
 }
 
 void UserInterface::readDevices()
@@ -572,6 +769,21 @@ void UserInterface::showDevicesNote()
 juce::File UserInterface::logFile()
 {
     return AppLogger::defaultLogFile();
+}
+
+void UserInterface::showInFileManager (const juce::File& file)
+{
+    folderOpener.open (file.getParentDirectory(),
+                       [this, file] (bool opened)
+                       {
+                           if (opened)
+                               return printToConsole ("Opened " + file.getParentDirectory().getFullPathName());
+
+                           printToConsole ("No file manager opened " + file.getParentDirectory().getFullPathName());
+                           session.seams.prompts.showFileLocation (
+                               TRANS ("Log file"), TRANS ("No file manager opened the log's folder. The log file is:"),
+                               file);
+                       });
 }
 
 void UserInterface::showPause (int milliseconds, const juce::String& waitingFor)

@@ -7,6 +7,7 @@
 #include "ui/DevicesModel.h"
 #include "ui/DevicesTable.h"
 #include "ui/DiscoveryView.h"
+#include "ui/FolderOpener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,14 +77,31 @@ public:
     /** The full port search (see DeviceDiscovery). */
     void detectDevices();
 
-    /** Runs the port search again, as at start, and shows what it found. */
+    /** Runs the port search again, as at start, behind the "Searching for devices" window,
+        and ends with a line that says where the devices are. */
     void searchAgain();
 
     /** Reads the chain for the Devices view behind a progress window (nothing without devices). */
     void readDevices();
 
-    /** Opens the system's file manager at a file; replaced by tests. */
-    std::function<void (const juce::File&)> revealFile = [] (const juce::File& file) { file.revealToUser(); };
+    /** Opens the log's folder in the system's file manager; where none opens, a box names the
+        log's full path and copies it on request. Replaced by tests. */
+    std::function<void (const juce::File&)> revealFile = [this] (const juce::File& file) { showInFileManager (file); };
+
+    /** Opens the window's menu, as F10 or Alt alone does. */
+    void openMenu();
+
+    /** Gives the keyboard focus back to the control that had it (the panel itself when none
+        did), so that keys such as Ctrl+L keep working after a box, a progress window or the
+        menu has closed. */
+    void restoreKeyboardFocus();
+
+    /** The close button was pressed while an update or report runs: says so in the main view
+        and ends the tool once the sequence is over. */
+    void closeWhenDone();
+
+    /** The window lost the keyboard: a press of Alt that began in it opens no menu. */
+    void keyboardLeftWindow() { altAlone = false; }
 
     /** The log file "Show log file" reveals. */
     static juce::File logFile();
@@ -101,6 +119,14 @@ public:
     /** True while an update or report sequence runs inside a button click. */
     bool isSequenceRunning() const noexcept { return sequenceRunning; }
 
+    /** The line about the last update or report (empty before the first). */
+    juce::String getOutcomeNote() const;
+
+    /** The line about the last search for the devices (empty before the first). */
+    juce::String getSearchNote() const;
+
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
 private:
     void setPortNames (const juce::StringArray& names) override;
     void selectPort (int index) override;
@@ -113,8 +139,17 @@ private:
     void showPause (int milliseconds, const juce::String& waitingFor);
     void showDevicesNote();
     void showOnConsolePane (const juce::String& text);
+    void runUpdateClick();
+    void runReportClick();
+    void runDeviceSearch (bool pickedPort);
+    void setOutcomeNote (const juce::String& note);
+    void showNotes();
+    bool scrollDevices (const juce::KeyPress& key);
+    void showInFileManager (const juce::File& file);
 
     bool ctrlHeld = false;
+    bool altAlone = false;
+    bool quitWhenDone = false;
     ViewMode viewMode = Main;
     bool consoleShown = false;
     bool sequenceRunning = false;
@@ -138,6 +173,10 @@ private:
     std::unique_ptr<juce::Label> deviceNumberLabel;
     std::unique_ptr<juce::Label> devicesLabel, devicesNoteLabel;
     std::unique_ptr<DevicesTable> devicesTable;
+    std::unique_ptr<juce::Label> searchNoteLabel, outcomeNoteLabel;
+
+    juce::Component::SafePointer<juce::Component> lastFocused;
+    FolderOpener folderOpener;
 
     juce::Image computerPicture, controllerPicture, speakersPicture, colourBar;
     juce::Path firstArrow, secondArrow;

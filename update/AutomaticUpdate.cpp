@@ -54,7 +54,14 @@ public:
         return texts.interrupted ? StepResult::failed : StepResult::updated;
     }
 
-    void deviceDone (UpdateTexts& texts) override { texts.summaryText << " \n"; }
+    void deviceDone (UpdateTexts& texts) override
+    {
+        texts.summaryText << " \n";
+        ++devicesDone;
+    }
+
+    /** The devices passed without a failure: the walk stops at the next position. */
+    int devicesDone = 0;
 };
 } // namespace
 
@@ -74,7 +81,14 @@ UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
         return UpdateOutcome::failed;
     }
 
+    // The chain the user confirmed: a restart that loses devices must not drop them from "not reached".
+    const auto countAtStart = session.numDevices;
     UpdateCarrier carrier;
-    return followChainPlan (session, texts, carrier) ? UpdateOutcome::finished : UpdateOutcome::failed;
+
+    if (followChainPlan (session, texts, carrier))
+        return UpdateOutcome::finished;
+
+    texts.failure.notReached = devicesAfter (carrier.devicesDone, juce::jmax (countAtStart, session.numDevices));
+    return UpdateOutcome::failed;
 }
 } // namespace zelvo

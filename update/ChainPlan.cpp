@@ -61,6 +61,7 @@ bool followController (ChainSession& session, UpdateTexts& texts, PlanFollower& 
     if (line == FirmwareLine::incompatible)
     {
         texts.failureText << "No file selected for Zelvo Deck, it's incompatible\n";
+        texts.failure.kind = FailureKind::incompatible;
         return false;
     }
 

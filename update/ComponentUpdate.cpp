@@ -50,6 +50,7 @@ void reportLostPositions (ChainSession& session, int countBefore, UpdateTexts& t
         session.printToConsole (line);
         texts.failureText << line << "\n";
         texts.chainShrank = true;
+        texts.failure.kind = FailureKind::chainChanged;
     }
 }
 
@@ -85,6 +86,7 @@ void sayInterrupted (ChainSession& session, UpdateTexts& texts)
         return;
 
     texts.interrupted = true;
+    texts.failure.kind = FailureKind::interrupted;
     const auto line = session.stop->interruptedLine();
     session.printToConsole (line);
     texts.failureText << line << "\n";

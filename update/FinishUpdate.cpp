@@ -4,7 +4,7 @@
 
 namespace zelvo
 {
-void finishUpdate (ChainSession& session, UpdateOutcome outcome, const UpdateTexts& texts)
+void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateTexts& texts, bool manual)
 {
     switch (outcome)
     {
@@ -15,12 +15,24 @@ void finishUpdate (ChainSession& session, UpdateOutcome outcome, const UpdateTex
             break;
 
         case UpdateOutcome::failed:
-            printDeviceError (session);
+        {
+            const auto libraryText = printDeviceError (session);
+
+            // Only a failed call to the devices is explained by the library's last words; the
+            // tool's own refusals would otherwise borrow an older, unrelated text.
+            if (texts.failure.kind == FailureKind::deviceCall && texts.failure.cause.isEmpty())
+                texts.failure.cause = libraryText;
+
             session.printToConsole ("Update FAILED !");
             session.printToConsole (texts.failureText);
+
+            // Right after the failure lines, so that a long summary cannot push them out of the box.
+            const auto explanation = failureExplanation (texts.failure, manual, session.numDevices);
             session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
-                                               "Update FAILED !\n\n" + texts.failureText + "\n\n" + texts.summaryText);
+                                               "Update FAILED !\n\n" + texts.failureText + "\n" + explanation + "\n\n" +
+                                                   texts.summaryText);
             break;
+        }
 
         case UpdateOutcome::quietEnd:
             break;

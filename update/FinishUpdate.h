@@ -13,6 +13,10 @@ enum class UpdateOutcome
     quietEnd ///< nothing more is printed and no box is shown
 };
 
-/** The closing of both updates: the finished or failed box with the collected lines. */
-void finishUpdate (ChainSession& session, UpdateOutcome outcome, const UpdateTexts& texts);
+/** The closing of both updates: the finished or failed box with the collected lines. A failed
+    box adds the cause, the devices not reached and the next step (see failureExplanation)
+    after its failure lines, before the summary;
+    the device library's words on a failed device call become the cause when none was noted
+    before. manual says whether a file was uploaded by hand. */
+void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateTexts& texts, bool manual = false);
 } // namespace zelvo

@@ -1,8 +1,10 @@
 #include "update/ManualUpdate.h"
 
 #include "core/RegularFile.h"
+#include "device/ComponentNames.h"
 #include "device/DeviceProperty.h"
 #include "device/FirmwareCatalogue.h"
+#include "device/PropertyRead.h"
 #include "device/RunningExecutableFile.h"
 #include "update/CheckedRead.h"
 #include "update/ComponentUpdate.h"
@@ -74,6 +76,137 @@ juce::File fileAt (const juce::String& path)
                                              : juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+UpdateOutcome refusedFile (UpdateTexts& texts, const char* line)
+{
+    texts.failureText << line;
+    texts.failure.kind = FailureKind::fileChoice;
+    return UpdateOutcome::failed;
+}
+
+/** The model at a chain position, by its device word; empty when the word is not answered. */
+juce::String modelAt (ChainSession& session, int position)
+{
+    if (position == 0)
+        return "Zelvo Deck";
+
+    int deviceId = 0;
+
+    if (!readProperty (session.device(), session.handle, position, DeviceProperty::DeviceId, 0, deviceId))
+        return {};
+
+    switch (deviceTypeOf (deviceId))
+    {
+        case DeviceType::Loudspeaker:
+            return "Zelvo Sola";
+        case DeviceType::LoudspeakerWithLmx:
+            return "Zelvo Sola with Zelvo LMX";
+        case DeviceType::Controller:
+            return "Zelvo Deck";
+    }
+
+    return "unknown device (type " + juce::String (deviceId & 0xF) + ")";
+}
+
+/** The version the component runs now, as the confirmation shows it; nothing when the read
+    that the user decides on fails (recorded as a failed read). Read as the update step reads it. */
+std::optional<juce::String> currentVersionText (ChainSession& session, int position, FirmwareComponent component,
+                                                UpdateTexts& texts)
+{
+    if (versionPropertyOf (component) == DeviceProperty::DeviceId)
+        return juce::String ("no version of its own");
+
+    if (!readBackVerifies (component))
+        return readComponentVersion (session, position, component).toText();
+
+    const auto version = readCheckedComponentVersion (session, position, component, texts);
+
+    if (!version.has_value())
+        return std::nullopt;
+
+    return version->toText();
+}
+
+enum class UploadAnswer
+{
+    upload,
+    cancelled,
+    failed
+};
+
+/** Names the target of the upload (position, model and serial number of the device there, the
+    version its component runs now) and the file (name and version), and asks before anything
+    is sent. Loudspeakers are switched on and refreshed first, so that they answer. */
+UploadAnswer askBeforeUpload (ChainSession& session, int position, FirmwareComponent component, const juce::File& file,
+                              FirmwareVersion target, UpdateTexts& texts)
+{
+    if (position > 0)
+    {
+        if (!powerUpForUpdate (session, position, texts))
+            return UploadAnswer::failed;
+
+        if (!refreshOrSay (session, texts, RefreshFailureLine::alsoOnConsole))
+            return UploadAnswer::failed;
+    }
+
+    const auto model = modelAt (session, position);
+    int serial = 0;
+    const auto serialText =
+        readProperty (session.device(), session.handle, position, DeviceProperty::SerialNumber, 0, serial)
+            ? juce::String (serial)
+            : juce::String ("unknown");
+
+    juce::String componentModel, part;
+    componentNames (component, componentModel, part);
+    const auto current = currentVersionText (session, position, component, texts);
+
+    if (!current.has_value())
+        return UploadAnswer::failed;
+
+    const auto now = *current;
+
+    session.printToConsole ("Asking to upload " + file.getFileName() + " (" + target.toText() + ") to position " +
+                            juce::String (position) + ", " + (model.isNotEmpty() ? model : "model unknown") +
+                            ", serial " + serialText + ", " + part + " now " + now);
+
+    const auto text = "Upload this file by hand?\n\nDevice " + juce::String (position) + ": " +
+                      (model.isNotEmpty() ? model : juce::String ("model not answered")) + ", serial number " +
+                      serialText + "\n" + componentModel + " " + part + " now: " + now +
+                      "\nFile: " + file.getFileName() + ", version " + target.toText() +
+                      "\n\nCancel leaves the device as it is.";
+
+    if (session.seams.prompts.confirmUpload ("Zelvo Update Tool", text))
+        return UploadAnswer::upload;
+
+    session.printToConsole ("Manual upload cancelled");
+    return UploadAnswer::cancelled;
+}
+
+/** The upload once it was confirmed; a quiet end when the user cancelled. */
+UpdateOutcome confirmAndUpload (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
+                                FirmwareVersion target, const ComponentFacts& facts, UpdateTexts& texts)
+{
+    switch (askBeforeUpload (session, position, facts.component, file, target, texts))
+    {
+        case UploadAnswer::cancelled:
+            return UpdateOutcome::quietEnd;
+        case UploadAnswer::failed:
+            texts.failureText << facts.manualFailureLine;
+            return UpdateOutcome::failed;
+        case UploadAnswer::upload:
+            break;
+    }
+
+    if (!updateComponent (session, position, block, target, facts.component, texts))
+    {
+        if (!texts.interrupted)
+            texts.failureText << facts.manualFailureLine;
+
+        return UpdateOutcome::failed;
+    }
+
+    return UpdateOutcome::finished;
+}
+
 UpdateOutcome updateController (ChainSession& session, const juce::File& file, juce::MemoryBlock& block,
                                 FirmwareVersion target, UpdateTexts& texts)
 {
@@ -92,18 +225,11 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
     {
         texts.failureText << "Selected file (" << file.getFileName()
                           << ") not applicable for Zelvo Deck, please select other file or other device.\n";
+        texts.failure.kind = FailureKind::fileChoice;
         return UpdateOutcome::failed;
     }
 
-    if (!updateComponent (session, 0, block, target, facts->component, texts))
-    {
-        if (!texts.interrupted)
-            texts.failureText << facts->manualFailureLine;
-
-        return UpdateOutcome::failed;
-    }
-
-    return UpdateOutcome::finished;
+    return confirmAndUpload (session, 0, file, block, target, *facts, texts);
 }
 
 UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
@@ -112,20 +238,9 @@ UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce
     const auto* facts = componentForFile (file, false, std::nullopt);
 
     if (facts == nullptr)
-    {
-        texts.failureText << "Selected file not for speakers, please select other file or other device.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file not for speakers, please select other file or other device.\n");
 
-    if (!updateComponent (session, position, block, target, facts->component, texts))
-    {
-        if (!texts.interrupted)
-            texts.failureText << facts->manualFailureLine;
-
-        return UpdateOutcome::failed;
-    }
-
-    return UpdateOutcome::finished;
+    return confirmAndUpload (session, position, file, block, target, *facts, texts);
 }
 } // namespace
 
@@ -150,6 +265,14 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     const auto folder = firmwareFolder();
     session.printToConsole ("Parent Directory: " + folder.getFullPathName());
 
+    // Said before the file dialog: a file picked for a device that is not there would be picked in vain.
+    if (position < 0 || position > session.numDevices - 1)
+    {
+        texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
+        texts.failure.kind = FailureKind::notInChain;
+        return UpdateOutcome::failed;
+    }
+
     const auto chosen = session.seams.prompts.chooseFile ("Select firmware file", folder, firmwareFilePatterns);
 
     if (!chosen.has_value())
@@ -162,50 +285,26 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     const auto file = chosen->isNotEmpty() ? fileAt (*chosen) : juce::File();
 
     if (!file.existsAsFile())
-    {
-        texts.failureText << "Selected file does not exist, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file does not exist, aborting.\n");
 
     // A pipe or device reports no size and would block the read: named for what it is.
     if (!isRegularFile (file))
-    {
-        texts.failureText << "Selected file is not a regular file, aborting.\n";
-        return UpdateOutcome::failed;
-    }
-
-    if (position < 0 || position > session.numDevices - 1)
-    {
-        texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is not a regular file, aborting.\n");
 
     if (file.getSize() == 0)
-    {
-        texts.failureText << "Selected file is empty, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is empty, aborting.\n");
 
     if (!fitsUploadLength (file.getSize()))
-    {
-        texts.failureText << "Selected file is too large, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is too large, aborting.\n");
 
     juce::MemoryBlock block;
 
     // Half a file must never reach a processor.
     if (!(readFile ? readFile (file, block) : readWholeFile (file, block)))
-    {
-        texts.failureText << "Selected file could not be read, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file could not be read, aborting.\n");
 
     if (block.isEmpty())
-    {
-        texts.failureText << "Selected file is empty, aborting.\n";
-        return UpdateOutcome::failed;
-    }
+        return refusedFile (texts, "Selected file is empty, aborting.\n");
 
     const auto target = versionFromFileName (file.getFileNameWithoutExtension());
 

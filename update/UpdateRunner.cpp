@@ -7,15 +7,28 @@ namespace zelvo
 {
 UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition, UpdateTexts& texts)
 {
+    session.uploadFailure = {};
     auto outcome = manual ? runManualUpdate (session, manualPosition, texts) : runAutomaticUpdate (session, texts);
 
     // The tool never claims success for a device that did not report the version it was sent,
     // nor for a chain that lost devices in the controller's restart, nor for a run that a stop
     // ended (even right after its last upload).
     if (outcome == UpdateOutcome::finished && (texts.verdictMismatch || texts.chainShrank || texts.interrupted))
+    {
         outcome = UpdateOutcome::failed;
 
-    finishUpdate (session, outcome, texts);
+        // The stop and the lost devices set their own kind where they are noticed.
+        if (!texts.chainShrank && !texts.interrupted)
+            texts.failure.kind = FailureKind::mismatch;
+    }
+    else if (outcome == UpdateOutcome::failed && session.uploadFailure.failed)
+    {
+        // A failed upload ends the run at once: it is this run's failure.
+        texts.failure.kind = session.uploadFailure.imageRefused ? FailureKind::imageRefused : FailureKind::upload;
+        texts.failure.cause = session.uploadFailure.cause;
+    }
+
+    finishUpdate (session, outcome, texts, manual);
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/FailureDetails.h"
+
 #include <juce_core/juce_core.h>
 
 namespace zelvo
@@ -27,5 +29,8 @@ struct UpdateTexts
 
     /** Set when a stop was requested and honoured: the run ends Failed, its line is in failureText. */
     bool interrupted = false;
+
+    /** Why the update failed and what it left undone, completed when it has failed. */
+    FailureDetails failure;
 };
 } // namespace zelvo

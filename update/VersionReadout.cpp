@@ -61,6 +61,7 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     if (readout.deviceId == 0)
     {
         texts.failureText << "Zelvo Deck is <V1.0, not compatible for updates";
+        texts.failure.kind = FailureKind::incompatible;
         return ReadoutResult::failed;
     }
 

@@ -35,6 +35,7 @@ public:
         // A window manager creates these; without one the framework finds no close protocol to offer.
         wmProtocols = XInternAtom (display, "WM_PROTOCOLS", False);
         wmDeleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
+        stackingList = XInternAtom (display, "_NET_CLIENT_LIST_STACKING", False);
     }
 
     ~DisplayWatcher()
@@ -84,6 +85,9 @@ public:
             {
                 XEvent event;
                 XNextEvent (display, &event);
+
+                if (event.type == PropertyNotify && event.xproperty.atom == stackingList)
+                    ++restacks;
             }
 
             if (condition())
@@ -127,6 +131,150 @@ public:
         Window other = 0;
         waitFor ([&] { return (other = shownTopLevelWindow (title, except)) != 0; }, timeoutMs);
         return other;
+    }
+
+    /** Waits for a shown top-level window whose title starts with the text; 0 on timeout. */
+    Window waitForWindowTitledFrom (const juce::String& titleStart, int timeoutMs)
+    {
+        Window shown = 0;
+        waitFor (
+            [&]
+            {
+                return (shown = shownTopLevelWindowWhere ([&] (const juce::String& title)
+                                                          { return title.startsWith (titleStart); })) != 0;
+            },
+            timeoutMs);
+        return shown;
+    }
+
+    /** The window's bounds on the screen, without the window manager's frame. */
+    juce::Rectangle<int> screenBoundsOf (Window window)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes (display, window, &attributes);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    /** The window the window manager framed it in (the window itself when it has no frame). */
+    Window frameOf (Window window)
+    {
+        for (int depth = 0; depth < 8; ++depth)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                return window;
+
+            if (children != nullptr)
+                XFree (children);
+
+            if (parent == root)
+                return window;
+
+            window = parent;
+        }
+
+        return window;
+    }
+
+    /** The window the window's WM_TRANSIENT_FOR names; 0 for none. */
+    Window transientFor (Window window)
+    {
+        Window owner = 0;
+        return XGetTransientForHint (display, window, &owner) != 0 ? owner : 0;
+    }
+
+    /** The smallest and largest size of the window's WM_NORMAL_HINTS; empty where unset. */
+    std::pair<juce::Rectangle<int>, juce::Rectangle<int>> sizeLimitsOf (Window window)
+    {
+        XSizeHints hints{};
+        long supplied = 0;
+        std::pair<juce::Rectangle<int>, juce::Rectangle<int>> limits;
+
+        if (XGetWMNormalHints (display, window, &hints, &supplied) == 0)
+            return limits;
+
+        if ((hints.flags & PMinSize) != 0)
+            limits.first = {hints.min_width, hints.min_height};
+
+        if ((hints.flags & PMaxSize) != 0)
+            limits.second = {hints.max_width, hints.max_height};
+
+        return limits;
+    }
+
+    /** The managed windows from the bottom to the top, as the window manager stacks them. */
+    juce::Array<Window> stackingOrder()
+    {
+        juce::Array<Window> windows;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, DefaultRootWindow (display), stackingList, 0, 1024, False, XA_WINDOW, &type,
+                                &format, &count, &left, &data) == Success &&
+            type == XA_WINDOW && data != nullptr)
+        {
+            for (unsigned long i = 0; i < count; ++i)
+                windows.add (reinterpret_cast<Window*> (data)[i]);
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        return windows;
+    }
+
+    /** Returns once the window manager has handled everything asked of it before the call (a
+        window's move, say, that it answers with a notice to the window's owner): it maps a
+        window of its own through the manager, which takes no focus, and waits until it is
+        mapped. False on timeout. */
+    bool syncWithWindowManager (int timeoutMs)
+    {
+        const auto root = DefaultRootWindow (display);
+        const auto probe = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = False;
+        XSetWMHints (display, probe, &hints);
+
+        // A dock: the manager neither frames nor focuses it.
+        const auto typeAtom = XInternAtom (display, "_NET_WM_WINDOW_TYPE", False);
+        auto dock = XInternAtom (display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty (display, probe, typeAtom, XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<unsigned char*> (&dock), 1);
+        XMapWindow (display, probe);
+        XFlush (display);
+
+        const auto mapped = waitFor (
+            [&]
+            {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes (display, probe, &attributes) != 0 && attributes.map_state == IsViewable;
+            },
+            timeoutMs);
+
+        XDestroyWindow (display, probe);
+        XFlush (display);
+        return mapped;
+    }
+
+    /** How often the window manager has restacked the windows since this connection opened. */
+    int restackCount() const { return restacks; }
+
+    /** A click in the middle of the window's title bar, which its frame draws above it. */
+    void clickTitleBar (Window window)
+    {
+        const auto client = screenBoundsOf (window);
+        const auto frame = screenBoundsOf (frameOf (window));
+        const auto root = DefaultRootWindow (display);
+        click (root, client.getCentreX(), (frame.getY() + client.getY()) / 2);
     }
 
     /** Waits until the window is no longer shown; false on timeout. */
@@ -268,9 +416,15 @@ public:
     }
 
 private:
+    Window shownTopLevelWindow (const juce::String& title, Window except = 0)
+    {
+        return shownTopLevelWindowWhere ([&] (const juce::String& shownTitle) { return shownTitle == title; }, except);
+    }
+
     // A window manager puts each top-level window into a frame of its own: the windows are
     // looked for among the root's children and their children.
-    Window shownTopLevelWindow (const juce::String& title, Window except = 0, Window parentToSearch = 0, int depth = 0)
+    Window shownTopLevelWindowWhere (const std::function<bool (const juce::String&)>& titleFits, Window except = 0,
+                                     Window parentToSearch = 0, int depth = 0)
     {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
@@ -287,10 +441,10 @@ private:
             if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
                 continue;
 
-            if (children[i] != except && titleOf (children[i]) == title)
+            if (children[i] != except && titleFits (titleOf (children[i])))
                 found = children[i];
             else if (depth == 0)
-                found = shownTopLevelWindow (title, except, children[i], 1);
+                found = shownTopLevelWindowWhere (titleFits, except, children[i], 1);
         }
 
         if (children != nullptr)
@@ -338,7 +492,8 @@ private:
 
     Display* display;
     XErrorHandler previousHandler = nullptr;
-    Atom wmProtocols = 0, wmDeleteWindow = 0;
+    Atom wmProtocols = 0, wmDeleteWindow = 0, stackingList = 0;
+    int restacks = 0;
 };
 
 /** Users run the tool under a window manager, and the framework behaves differently without

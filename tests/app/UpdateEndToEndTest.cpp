@@ -42,6 +42,12 @@ bool waitForText (juce::ChildProcess& tool, const juce::File& file, const juce::
 class WindowEndToEnd : public WindowManagedTest
 {
 protected:
+    /** The chain the tool finds. */
+    virtual juce::String scenarioText() const { return speakerBehind; }
+
+    /** The tool to start: the built one, unless a test needs it in a folder of its own. */
+    virtual juce::File toolExecutable() { return juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName); }
+
     void SetUp() override
     {
         WindowManagedTest::SetUp();
@@ -49,11 +55,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
 
-        const auto executable = juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName);
+        const auto executable = toolExecutable();
         ASSERT_TRUE (executable.existsAsFile()) << executable.getFullPathName();
 
         const auto scenario = home.folder.getChildFile ("scenario.json");
-        ASSERT_TRUE (scenario.replaceWithText (speakerBehind));
+        ASSERT_TRUE (scenario.replaceWithText (scenarioText()));
         ASSERT_TRUE (uploadGate.create()); // open unless a test closes it
         ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
@@ -93,6 +99,22 @@ protected:
         lines.addLines (home.folder.getChildFile ("calls.log").loadFileAsString());
         lines.removeEmptyStrings();
         return lines;
+    }
+
+    /** The dialog's centre lies on the main window and the window manager keeps it above it. */
+    void expectOwnedByTheMainWindow (Window dialog, const char* what)
+    {
+        EXPECT_EQ (watcher.transientFor (dialog), window) << what << " is not a child of the main window";
+        EXPECT_TRUE (watcher.screenBoundsOf (window).contains (watcher.screenBoundsOf (dialog).getCentre()))
+            << what << " at " << watcher.screenBoundsOf (dialog).toString() << ", the main window at "
+            << watcher.screenBoundsOf (window).toString();
+    }
+
+    /** Types the text as keys (letters, digits and points). */
+    void type (const juce::String& text)
+    {
+        for (const auto character : text)
+            watcher.pressKey (character == '.' ? XK_period : (KeySym) character);
     }
 
     const TemporaryHome home;
@@ -152,9 +174,9 @@ TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithT
     EXPECT_GE (callLines.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "read back after the upload";
 }
 
-// A close request while the upload runs behind its progress window is ignored: the upload and
-// its read-back complete, and the close button works again once the update has ended.
-TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadLeavesTheToolRunningUntilTheUpdateHasEnded)
+// A close request while the upload runs behind its progress window does not stop it: the upload
+// and its read-back complete, and the tool ends once the update is done.
+TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadClosesTheToolOnlyOnceTheUpdateHasEnded)
 {
     ASSERT_TRUE (uploadGate.deleteFile()); // the transfer's first part waits until it is back
     clickUpdate();
@@ -165,7 +187,7 @@ TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadLeavesTheToolRunningUntilThe
     // The upload has begun, and its first part is held until the gate opens again.
     ASSERT_TRUE (waitForCall ("UploadHEXStart(1, 0) -> 0", 30000)) << log.loadFileAsString();
     watcher.pressCloseButton (window);
-    ASSERT_TRUE (waitForText (tool, log, "Close request ignored while an update or report runs", 10000))
+    ASSERT_TRUE (waitForText (tool, log, "Close request kept until the update or report has ended", 10000))
         << log.loadFileAsString();
     ASSERT_FALSE (calls().contains ("UploadHEXEnd(0) -> 0")) << "the close request came only after the upload";
     ASSERT_TRUE (uploadGate.create());
@@ -175,7 +197,8 @@ TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadLeavesTheToolRunningUntilThe
     ASSERT_NE (finishedBox, 0u) << "no closing box";
     ASSERT_TRUE (watcher.answerWithReturn (finishedBox));
 
-    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool)) << "the close button works after the update";
+    // As the main view said: the window closes once the update is done.
+    EXPECT_TRUE (tool.waitForProcessToFinish (30000)) << "the tool stayed open after the update";
     EXPECT_EQ (tool.getExitCode(), 0u);
 
     const auto callLines = calls();
@@ -214,5 +237,154 @@ TEST_F (WindowEndToEnd, CtrlReleasedOverTheDeviceChooserLeavesAPlainClickOnUpdat
     ASSERT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000));
     EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
     EXPECT_EQ (tool.getExitCode(), 0u);
+}
+
+// The fixed window: no window manager may offer to resize it.
+TEST_F (WindowEndToEnd, TheMainWindowHasTheSizeHintsOfAFixedWindow)
+{
+    const juce::Rectangle<int> size (600, 400 + menuBarHeight);
+
+    // As they stand once the window is painted and placed for good (the framework writes the
+    // hints anew when it first paints).
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
+    ASSERT_TRUE (watcher.syncWithWindowManager (10000));
+    EXPECT_EQ (watcher.sizeLimitsOf (window).first, size) << "smallest size";
+    EXPECT_EQ (watcher.sizeLimitsOf (window).second, size) << "largest size";
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
+}
+
+// Tab and Return start the update; while it uploads, a click on the main window's title bar
+// (which raises it under every window manager) leaves the progress window above it.
+TEST_F (WindowEndToEnd, AnUpdateStartedFromTheKeyboardKeepsItsProgressWindowAboveTheMainWindow)
+{
+    ASSERT_TRUE (uploadGate.deleteFile()); // the transfer's first part waits until it is back
+
+    // Tab puts a ring round Update, a dark line inside its grey edge.
+    const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
+    watcher.pressKey (XK_Tab);
+    ASSERT_TRUE (watcher.waitForPixel (
+        window, ringX, ringY, [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; },
+        10000))
+        << "no focus ring on Update";
+    watcher.pressKey (XK_Return);
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "Tab and Return did not press Update; the log:\n" << log.loadFileAsString();
+    expectOwnedByTheMainWindow (confirmation, "the confirmation");
+    ASSERT_TRUE (watcher.answerWithReturn (confirmation));
+
+    ASSERT_TRUE (waitForCall ("UploadHEXStart(1, 0) -> 0", 30000)) << log.loadFileAsString();
+    const auto progress = watcher.waitForWindowTitledFrom ("Step (2/2)", 30000);
+    ASSERT_NE (progress, 0u) << "no progress window";
+    expectOwnedByTheMainWindow (progress, "the progress window");
+
+    const auto restacksBefore = watcher.restackCount();
+    watcher.clickTitleBar (window);
+    ASSERT_TRUE (watcher.waitFor ([&] { return watcher.restackCount() > restacksBefore; }, 10000))
+        << "the window manager did not take the click";
+
+    const auto stacking = watcher.stackingOrder();
+    ASSERT_GE (stacking.indexOf (window), 0);
+    EXPECT_GT (stacking.indexOf (progress), stacking.indexOf (window)) << "the progress window went under";
+
+    ASSERT_TRUE (uploadGate.create());
+    ASSERT_TRUE (waitForText (tool, log, "Update finished !", 60000)) << log.loadFileAsString();
+    const auto finishedBox = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (finishedBox, 0u) << "no closing box";
+    ASSERT_TRUE (watcher.answerWithReturn (finishedBox));
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
+}
+
+// The menu from the keyboard: F10, the arrow keys and Return search for the devices behind a
+// progress window; afterwards the keys still reach the panel, so Ctrl+L shows the console.
+TEST_F (WindowEndToEnd, AfterASearchFromTheKeyboardMenuCtrlLStillShowsTheConsole)
+{
+    const auto consoleShown = [] (juce::uint32 rgb) { return rgb == 0x2a2a2a; };
+    const int consoleX = 300, consoleY = menuBarHeight + 390;
+
+    // Once the window is painted and placed for good: its first paint places the native window
+    // once more, and the window manager's answer to that would close a menu opened before it.
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
+    ASSERT_TRUE (watcher.syncWithWindowManager (10000));
+    ASSERT_FALSE (consoleShown (watcher.pixelAt (window, consoleX, consoleY)));
+
+    watcher.pressKey (XK_F10);
+    const auto menu = watcher.waitForOtherWindow ("menu", window, 10000);
+    ASSERT_NE (menu, 0u) << "F10 opened no menu; the log:\n" << log.loadFileAsString();
+
+    for (int item = 0; item < 4; ++item)
+        watcher.pressKey (XK_Down);
+
+    watcher.pressKey (XK_Return);
+    ASSERT_TRUE (waitForText (tool, log, "Searching for devices", 10000)) << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitFor (
+        [&]
+        {
+            return log.loadFileAsString()
+                .fromLastOccurrenceOf ("Searching for devices", false, false)
+                .contains ("numDevices found on COM port: 2");
+        },
+        30000));
+    ASSERT_TRUE (watcher.waitUntilUncovered (window, consoleX, consoleY, 30000)) << "the progress window stayed";
+    ASSERT_TRUE (watcher.waitForFocus (window, 10000));
+
+    watcher.setKey (XK_Control_L, true);
+    watcher.pressKey (XK_l);
+    watcher.setKey (XK_Control_L, false);
+    EXPECT_TRUE (watcher.waitForPixel (window, consoleX, consoleY, consoleShown, 10000)) << "Ctrl+L did nothing";
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
+}
+
+/** The tool in a folder of its own, with a controller file in the firmware folder beside it,
+    where the file dialog of the manual update opens. */
+class ManualUpdateEndToEnd : public WindowEndToEnd
+{
+protected:
+    juce::File toolExecutable() override
+    {
+        const auto built = juce::File (ZELVO_OUTPUT_DIR);
+        const auto folder = home.folder.getChildFile ("tool");
+        const auto copy = folder.getChildFile (toolName);
+        const auto library = built.getChildFile ("libZelvoInterface.so");
+
+        if (!folder.getChildFile ("firmware").createDirectory() || !built.getChildFile (toolName).copyFileTo (copy) ||
+            !copy.setExecutePermission (true) || !library.copyFileTo (folder.getChildFile (library.getFileName())) ||
+            !folder.getChildFile ("firmware/deck3.9.zd2").replaceWithText ("ZELVO_FW_VERSION=3.9"))
+            return {};
+
+        return copy;
+    }
+};
+
+// Ctrl and a click on Update: the file, then one confirmation that names the device by its
+// serial number; Cancel sends nothing.
+TEST_F (ManualUpdateEndToEnd, TheConfirmationNamesTheSerialNumberAndCancelUploadsNothing)
+{
+    watcher.setKey (XK_Control_L, true);
+    clickUpdate();
+    watcher.setKey (XK_Control_L, false);
+
+    const auto dialog = watcher.waitForOtherWindow ("Select firmware file", window, 30000);
+    ASSERT_NE (dialog, 0u) << "no file dialog; the log:\n" << log.loadFileAsString();
+    expectOwnedByTheMainWindow (dialog, "the file dialog");
+    ASSERT_TRUE (watcher.waitForFocus (dialog, 10000));
+    type ("deck3.9.zd2");
+    watcher.pressKey (XK_Return);
+
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "no confirmation; the log:\n" << log.loadFileAsString();
+    expectOwnedByTheMainWindow (confirmation, "the confirmation");
+    EXPECT_TRUE (log.loadFileAsString().contains (
+        "Asking to upload deck3.9.zd2 (v3.9) to position 0, Zelvo Deck, serial 1001, Main Application now v3.9"))
+        << log.loadFileAsString();
+
+    ASSERT_TRUE (watcher.waitForFocus (confirmation, 10000));
+    watcher.pressKey (XK_Escape);
+    ASSERT_TRUE (waitForText (tool, log, "Manual upload cancelled", 10000)) << log.loadFileAsString();
+
+    for (const auto& call : calls())
+        EXPECT_FALSE (call.startsWith ("Upload")) << call;
+
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
 }
 } // namespace zelvo

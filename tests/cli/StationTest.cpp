@@ -90,16 +90,18 @@ class StationTest : public ZelvoUpdateProcessFixture
 {
 protected:
     /** Plugs the chain in (or out) and waits until the station has done with it. */
-    void plugIn (const juce::File& plug, const juce::File& output, int chainsSoFar)
+    void plugIn (const juce::File& plug, const juce::File& stationOutput, int chainsSoFar)
     {
         ASSERT_TRUE (plug.create());
-        ASSERT_TRUE (waitForCount (output, "to be unplugged", chainsSoFar + 1)) << output.loadFileAsString();
+        ASSERT_TRUE (waitForCount (stationOutput, "to be unplugged", chainsSoFar + 1))
+            << stationOutput.loadFileAsString();
     }
 
-    void unplug (const juce::File& plug, const juce::File& output, int chainsSoFar)
+    void unplug (const juce::File& plug, const juce::File& stationOutput, int chainsSoFar)
     {
         ASSERT_TRUE (plug.deleteFile());
-        ASSERT_TRUE (waitForCount (output, "Waiting for a chain on", chainsSoFar + 1)) << output.loadFileAsString();
+        ASSERT_TRUE (waitForCount (stationOutput, "Waiting for a chain on", chainsSoFar + 1))
+            << stationOutput.loadFileAsString();
     }
 
     const juce::File record = fileNamed ("records/station.jsonl");

@@ -81,12 +81,13 @@ TEST (PluggedChain, EachPortCarriesItsOwnChainAndStateFile)
 {
     const TempFolder folder;
     // Not "com4.json": Windows opens the serial port COM4 for any file of that name.
-    const auto json = R"({ "ports": ["COM3", "COM4"], "chainPort": "COM3", "stateFile": "chain-a.json", "bootRefreshes": 0,
+    const auto json =
+        R"({ "ports": ["COM3", "COM4"], "chainPort": "COM3", "stateFile": "chain-a.json", "bootRefreshes": 0,
                            "devices": [ )" +
-                      deviceWithSerial (1001) + R"( ],
+        deviceWithSerial (1001) + R"( ],
                            "otherChains": [ { "port": "COM4", "stateFile": "chain-b.json", "speakersPowered": true,
                                               "devices": [ )" +
-                      deviceWithSerial (4001) + " ] } ] }";
+        deviceWithSerial (4001) + " ] } ] }";
 
     {
         ChainUnderTest t (json, folder.file);

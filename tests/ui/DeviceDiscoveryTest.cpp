@@ -1,6 +1,7 @@
 #include "ui/DeviceDiscovery.h"
 #include "sim/core/SimulatedChain.h"
 #include "tests/ScriptedPrompts.h"
+#include "ui/DeviceSearchJob.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,29 @@ TEST_P (Discovery, PrintsCallsStoresAndShows)
     EXPECT_EQ (rig.view.buttonsEnabled, c.buttonsEnabled);
 }
 
+// Search for devices runs the same discovery on a job's thread, keeping what it shows until
+// the window shows it: the same calls, lines, setting and, in the end, the same view.
+TEST_P (Discovery, OnTheSearchJobsThreadShowsTheSameOnceShown)
+{
+    const auto& c = GetParam();
+    Rig rig (c.scenario, c.remembered);
+    BufferedDiscoveryView found (rig.view.portNames, rig.view.selected);
+    DeviceSearchJob search (rig.session, found, DeviceSearchJob::Search::everyPort);
+
+    rig.jobs.runJob ("Searching for devices", search);
+    EXPECT_TRUE (rig.view.speakerText.isEmpty()) << "nothing is shown from the job's thread";
+    found.showOn (rig.view);
+
+    EXPECT_EQ (rig.console.getLines(), split (c.lines));
+    EXPECT_EQ (rig.calls(), split (c.calls));
+    EXPECT_EQ (rig.settings.getSetting ("COM_PORT"), c.stored);
+    EXPECT_EQ (rig.view.portNames, found.portNames());
+    EXPECT_EQ (rig.view.selected, c.selectedPort);
+    EXPECT_EQ (rig.view.speakerText, c.speakerText);
+    EXPECT_EQ (rig.view.connectionText, c.connectionText);
+    EXPECT_EQ (rig.view.buttonsEnabled, c.buttonsEnabled);
+}
+
 INSTANTIATE_TEST_SUITE_P (Cases, Discovery, ::testing::ValuesIn (discoveryCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
@@ -247,7 +271,7 @@ TEST (PortPicked, PortWithDevicesAfterAStartWithoutUpdatesLabelsAndButtons)
     rig.view.buttonStateChanges = 0;
 
     rig.view.selectPort (1);
-    rig.discovery.portPicked();
+    EXPECT_TRUE (rig.discovery.portPicked());
 
     EXPECT_EQ (rig.settings.getSetting ("COM_PORT"), "COM3");
     EXPECT_EQ (rig.console.getLines(), split ("comboBoxChanged, found devices: 3"));
@@ -266,7 +290,7 @@ TEST (PortPicked, PortThatCannotBeSelectedIsStoredAndReportedAndKeepsTheCount)
     rig.chain.clearCalls();
 
     rig.view.selectPort (0);
-    rig.discovery.portPicked();
+    EXPECT_FALSE (rig.discovery.portPicked());
 
     EXPECT_EQ (rig.settings.getSetting ("COM_PORT"), "COM1");
     EXPECT_EQ (rig.console.getLines(), split ("Failed to set Comport to index COM1|comboBoxChanged, found devices: 3"));
@@ -304,6 +328,34 @@ TEST (DeviceCountTexts, SpeakersExcludeTheController)
         EXPECT_EQ (DeviceDiscovery::speakerText (c.numDevices), c.speakers) << c.numDevices;
         EXPECT_EQ (DeviceDiscovery::connectionText (c.numDevices), c.connection) << c.numDevices;
     }
+}
+
+TEST (SearchTexts, SayWhereTheDevicesAreAndWhenTheyAreNotOnThePickedPort)
+{
+    const juce::StringArray ports{"COM1", "COM3", "COM4"};
+    const struct
+    {
+        int numDevices;
+        const char* found;
+        const char* picked;
+        juce::StringArray searched;
+        const char* line;
+    } cases[] = {
+        {3, "COM3", "COM3", ports, "3 devices on COM3"},
+        {1, "COM3", "", ports, "1 device on COM3"},
+        {3, "COM3", "COM4", ports, "No devices on COM4; 3 devices on COM3"},
+        {2, "", "", ports, "2 devices found"},
+        {0, "", "COM4", ports, "No devices on COM1, COM3 or COM4"},
+        {0, "", "", {"COM4"}, "No devices on COM4"},
+        {0, "", "", {}, "No serial ports found"},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DeviceDiscovery::searchOutcomeText (c.numDevices, c.found, c.picked, c.searched), c.line);
+
+    EXPECT_EQ (DeviceDiscovery::pickedPortText (true, 3, "COM3"), "3 devices on COM3");
+    EXPECT_EQ (DeviceDiscovery::pickedPortText (true, 0, "COM4"), "No devices on COM4");
+    EXPECT_EQ (DeviceDiscovery::pickedPortText (false, 3, "COM1"), "Could not open COM1");
 }
 
 TEST (DeviceCountTexts, TheSimulatedLibraryIsNamedOnlyWhileConnected)

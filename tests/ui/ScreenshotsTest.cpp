@@ -69,7 +69,8 @@ TEST (Screenshots, OfEveryProgressWindow)
     saveProgressWindow ("Turning on the speakers", {}, 0.55, folder.getChildFile ("pause-power-up.png"));
     saveProgressWindow ("Waiting for Zelvo Deck to restart", {}, 0.25,
                         folder.getChildFile ("pause-controller-restart.png"));
-    saveProgressWindow ("Searching for devices", {}, 0.8, folder.getChildFile ("pause-search.png"));
+    saveProgressWindow ("Searching for devices", "Trying the serial ports", -1.0,
+                        folder.getChildFile ("pause-search.png"));
     saveProgressWindow ("Reading the devices", "Reading the firmware versions of every device", -1.0,
                         folder.getChildFile ("progress-devices-read.png"));
     saveProgressWindow ("Creating Report", {}, 0.5, folder.getChildFile ("progress-report.png"));

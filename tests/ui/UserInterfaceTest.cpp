@@ -1,6 +1,7 @@
 #include "ui/UserInterface.h"
 #include "app/shared/AppLogger.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/FailureBox.h"
 #include "tests/RecordedProgress.h"
 #include "tests/ScriptedPrompts.h"
 #include "tests/TemporaryHome.h"
@@ -14,6 +15,8 @@
 #include <functional>
 #include <set>
 #include <thread>
+
+#include <unistd.h>
 
 namespace zelvo
 {
@@ -455,15 +458,21 @@ TEST (Panel, PortPickedInSettingsIsStoredCountedAndTheButtonsFollowTheCount)
         int numDevices;
         const char* speakers;
         const char* connection;
+        const char* note;
     } picks[] = {
-        {2, "COM3", 3, "2 speakers detected", "Connected"},     // the chain's port: both buttons on
-        {1, "COM1", 0, "0 speakers detected", "Not connected"}, // a port without devices: both off
-        {2, "COM3", 3, "2 speakers detected", "Connected"},     // and back again
+        {2, "COM3", 3, "2 speakers detected", "Connected", "3 devices on COM3"},      // both buttons on
+        {1, "COM1", 0, "0 speakers detected", "Not connected", "No devices on COM1"}, // both off
+        {2, "COM3", 3, "2 speakers detected", "Connected", "3 devices on COM3"},      // and back again
     };
 
     for (const auto& pick : picks)
     {
+        rig.jobs.titles.clear();
         box->setSelectedId (pick.itemId, juce::sendNotificationSync);
+
+        EXPECT_EQ (rig.jobs.titles, juce::StringArray{"Searching for devices"});
+        EXPECT_EQ (rig.panel->getSearchNote(), pick.note);
+        EXPECT_TRUE (rig.child ("searchNoteLabel").isVisible()) << "shown in Settings, under the chooser";
 
         EXPECT_EQ (rig.settings.values["COM_PORT"], pick.port);
         EXPECT_EQ (rig.panel->getSession().numDevices, pick.numDevices) << pick.port;
@@ -485,6 +494,8 @@ TEST (Panel, SearchForDevicesRunsTheDiscoveryAgainAndTheButtonsFollow)
 
     rig.panel->menuItemSelected (UserInterface::searchItem, 0);
 
+    EXPECT_EQ (rig.jobs.titles, juce::StringArray{"Searching for devices"});
+    EXPECT_EQ (rig.panel->getSearchNote(), "3 devices on COM3");
     EXPECT_EQ (rig.panel->getSession().numDevices, 3);
     EXPECT_EQ (rig.text ("connectedLabel"), "Connected");
     EXPECT_EQ (rig.text ("detectedSpeakerLabel"), "2 speakers detected");
@@ -495,7 +506,7 @@ TEST (Panel, SearchForDevicesRunsTheDiscoveryAgainAndTheButtonsFollow)
     EXPECT_TRUE (rig.text ("consoleEditor").endsWith ("Selected COM port: COM3\n"));
 }
 
-TEST (Panel, TheDevicesViewReadsTheChainBehindAProgressWindowAndAnyKeyReturns)
+TEST (Panel, TheDevicesViewReadsTheChainBehindAProgressWindowAndEscapeReturns)
 {
     PanelRig rig (chainWith (3, R"(, "speakersPowered": true)"));
 
@@ -512,10 +523,83 @@ TEST (Panel, TheDevicesViewReadsTheChainBehindAProgressWindowAndAnyKeyReturns)
     auto* table = dynamic_cast<juce::TableListBox*> (&rig.child ("devicesTable"));
     ASSERT_NE (table, nullptr);
     EXPECT_EQ (table->getNumRows(), 10);
-    EXPECT_FALSE (table->getWantsKeyboardFocus()) << "keys go to the panel, which returns to Main";
+    EXPECT_FALSE (table->getWantsKeyboardFocus()) << "keys go to the panel, which scrolls the table";
 
-    rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Devices) << "the arrow keys scroll";
+
+    EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+}
+
+TEST (Panel, InDevicesTheArrowAndPageKeysScrollTheTable)
+{
+    PanelRig rig (chainWith (6, R"(, "speakersPowered": true)"));
+    rig.panel->menuItemSelected (UserInterface::devicesItem, 0);
+    auto* table = dynamic_cast<DevicesTable*> (&rig.child ("devicesTable"));
+    ASSERT_NE (table, nullptr);
+    ASSERT_EQ (table->getNumRows(), 22);
+    const auto page = table->rowsPerPage();
+    ASSERT_GT (page, 2);
+    ASSERT_LT (page, 10);
+
+    const auto press = [&] (int keyCode)
+    {
+        EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (keyCode)));
+        EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Devices);
+        return table->firstShownRow();
+    };
+
+    EXPECT_EQ (press (juce::KeyPress::downKey), 1);
+    EXPECT_EQ (press (juce::KeyPress::downKey), 2);
+    EXPECT_EQ (press (juce::KeyPress::upKey), 1);
+    EXPECT_EQ (press (juce::KeyPress::pageDownKey), 1 + page);
+
+    // The end shows the last row, and nothing scrolls past it.
+    const auto last = press (juce::KeyPress::endKey);
+    EXPECT_GE (last + page, table->getNumRows() - 1);
+    EXPECT_EQ (press (juce::KeyPress::downKey), last);
+    EXPECT_EQ (press (juce::KeyPress::pageUpKey), last - page);
+    EXPECT_EQ (press (juce::KeyPress::homeKey), 0);
+    EXPECT_EQ (press (juce::KeyPress::upKey), 0);
+
+    rig.panel->keyPressed (juce::KeyPress ('a'));
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main) << "any other key returns, as in the other views";
+}
+
+TEST (Panel, KeysThatMoveTheFocusKeepTheViewSoItsControlsCanBeReached)
+{
+    PanelRig rig (chainWith (3));
+
+    for (const auto mode : {UserInterface::About, UserInterface::Settings})
+    {
+        rig.panel->setView (mode);
+
+        for (const auto& key : {juce::KeyPress (juce::KeyPress::tabKey),
+                                juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
+                                juce::KeyPress (juce::KeyPress::downKey)})
+        {
+            EXPECT_FALSE (rig.panel->keyPressed (key)) << "the framework moves the focus";
+            EXPECT_EQ (rig.panel->getViewMode(), mode);
+        }
+
+        EXPECT_TRUE (rig.panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main);
+    }
+}
+
+TEST (Panel, SpaceAndReturnPressTheFocusedButton)
+{
+    for (const auto keyCode : {(int) juce::KeyPress::spaceKey, (int) juce::KeyPress::returnKey})
+    {
+        PanelRig rig (chainWith (3));
+        auto& update = rig.child ("updateButton");
+
+        EXPECT_TRUE (update.keyPressed (juce::KeyPress (keyCode)));
+        ASSERT_TRUE (dispatchUntil ([&] { return !rig.prompts.confirmations.empty(); }, 10000))
+            << "no confirmation: the key did not press Update";
+        EXPECT_TRUE (rig.text ("consoleEditor").contains ("Update auto cancelled"));
+    }
 }
 
 TEST (Panel, TheDevicesViewWithoutDevicesReadsNothingAndSaysSo)
@@ -596,6 +680,120 @@ TEST (Panel, ShowLogFileRevealsTheLogInTheFileManager)
     ASSERT_EQ (revealed.size(), 1);
     EXPECT_EQ (revealed[0], UserInterface::logFile());
     EXPECT_EQ (revealed[0].getFileName(), "ZelvoAudio-log.txt");
+}
+
+namespace
+{
+/** This process's children that have ended but were never waited for. */
+juce::StringArray zombieChildren()
+{
+    juce::StringArray zombies;
+    const auto self = juce::String (getpid());
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+
+        if (fields.size() > 1 && fields[1] == self && fields[0] == "Z")
+            zombies.add (stat.upToFirstOccurrenceOf (" ", false, false));
+    }
+
+    return zombies;
+}
+
+/** A folder with an xdg-open that ends with the exit code, put first on PATH while it lives. */
+struct FakeOpener
+{
+    explicit FakeOpener (const TemporaryHome& home, int exitCode)
+        : folder (home.folder.getChildFile ("bin"))
+    {
+        folder.createDirectory();
+        const auto script = folder.getChildFile ("xdg-open");
+        // Unix line ends: the framework writes CR LF by default, which no shell takes.
+        script.replaceWithText ("#!/bin/sh\nexit " + juce::String (exitCode) + "\n", false, false, "\n");
+        script.setExecutePermission (true);
+    }
+
+    const juce::File folder;
+    const ScopedEnvironmentVariable path{"PATH", folder.getFullPathName() + ":" +
+                                                     juce::SystemStats::getEnvironmentVariable ("PATH", {})};
+};
+} // namespace
+
+TEST (Panel, ShowLogFileWithoutAFileManagerNamesThePathAndLeavesNoChildBehind)
+{
+    for (const auto exitCode : {3, 0})
+    {
+        SCOPED_TRACE (exitCode);
+        const TemporaryHome home;
+        const FakeOpener opener (home, exitCode);
+        PanelRig rig (chainWith (1));
+        const auto folder = UserInterface::logFile().getParentDirectory().getFullPathName();
+
+        rig.panel->menuItemSelected (UserInterface::showLogItem, 0);
+
+        const auto answered = [&]
+        {
+            const auto text = rig.text ("consoleEditor");
+            return text.contains ("Opened " + folder) || text.contains ("No file manager opened " + folder);
+        };
+        ASSERT_TRUE (dispatchUntil (answered, 20000)) << rig.text ("consoleEditor");
+
+        if (exitCode == 0)
+            EXPECT_TRUE (rig.prompts.fileLocations.isEmpty());
+        else
+            EXPECT_EQ (rig.prompts.fileLocations,
+                       juce::StringArray ("Log file: No file manager opened the log's folder. The log file is: " +
+                                          UserInterface::logFile().getFullPathName()));
+
+        EXPECT_TRUE (zombieChildren().isEmpty()) << zombieChildren().joinIntoString (", ");
+    }
+}
+
+TEST (Panel, AFailedUpdateKeepsItsCauseInTheMainViewUntilTheNextRun)
+{
+    PanelRig rig (chainWith (
+        3,
+        R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])"));
+    rig.prompts.confirmAnswer = true;
+    auto* update = dynamic_cast<juce::Button*> (&rig.child ("updateButton"));
+
+    rig.panel->buttonClicked (update);
+
+    ASSERT_EQ (rig.prompts.messages.size(), 1u);
+    const auto box = splitFailureBox (rig.prompts.messages[0].text);
+    EXPECT_TRUE (
+        box.collected.startsWith ("Update FAILED !\n\nZelvo Sola1 PIC app update failed during upload with code "
+                                  "[3]. Aborting.\nFailed to upload Zelvo Sola firmware\n"));
+    EXPECT_EQ (box.explanation, "Cause: Timeout on COM3\nNot reached: Zelvo Sola 2\nWhat to do: Keep the speakers "
+                                "powered, check the cable and click Update again: the update starts again from the "
+                                "first device that is behind.\n");
+
+    const auto note = rig.panel->getOutcomeNote();
+    EXPECT_TRUE (note.startsWith ("Last update FAILED at ")) << note;
+    EXPECT_TRUE (note.endsWith (": Timeout on COM3")) << note;
+    EXPECT_TRUE (rig.child ("outcomeNoteLabel").isVisible());
+
+    // It stands where the console and the device chooser stand: it gives way to them.
+    rig.panel->keyPressed (ctrlL);
+    EXPECT_FALSE (rig.child ("outcomeNoteLabel").isVisible());
+    rig.panel->keyPressed (ctrlL);
+    rig.panel->setView (UserInterface::About);
+    EXPECT_FALSE (rig.child ("outcomeNoteLabel").isVisible());
+    rig.panel->setView (UserInterface::Main);
+    EXPECT_TRUE (rig.child ("outcomeNoteLabel").isVisible());
+
+    // The next run starts without it and ends with its own.
+    juce::String noteDuringTheRun = "(no box)";
+    rig.prompts.onMessage = [&] { noteDuringTheRun = rig.panel->getOutcomeNote(); };
+    rig.panel->buttonClicked (update);
+
+    EXPECT_EQ (noteDuringTheRun, "");
+    EXPECT_TRUE (rig.panel->getOutcomeNote().startsWith ("Last update finished at ")) << rig.panel->getOutcomeNote();
 }
 
 TEST (Panel, TheDeviceChooserAndItsLabelStayReadableOverTheConsole)
@@ -691,7 +889,9 @@ TEST (Panel, UpdateClickRestoresButtonsByTheCountAndEndsTheCtrlLook)
 
         rig.panel->buttonClicked (dynamic_cast<juce::Button*> (&rig.child ("updateButton")));
 
-        EXPECT_EQ ((int) rig.prompts.fileDialogs.size(), 1) << "Ctrl held: the manual update asks for a file";
+        // Ctrl held: the manual update asks for a file, unless the chain has no device at the
+        // chosen number, which it says before the dialog.
+        EXPECT_EQ ((int) rig.prompts.fileDialogs.size(), devicesLeft > 0 ? 1 : 0);
         EXPECT_EQ (rig.text ("updateButton"), "Update");
         EXPECT_EQ (rig.child ("updateButton").isEnabled(), devicesLeft > 0);
         EXPECT_EQ (rig.child ("sendReportButton").isEnabled(), devicesLeft > 0);

@@ -1,4 +1,5 @@
 #include "SimulatedSession.h"
+#include "tests/FailureBox.h"
 #include "update/UpdateRunner.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,11 @@ void runAutomatic (SimulatedSession& sim)
     EXPECT_EQ (sim.prompts.confirmations[0].text, confirmation);
 }
 
+/** The closing box as the collected lines make it, without the explanation a failed one adds. */
 juce::String closingBox (const SimulatedSession& sim)
 {
-    return sim.prompts.messages.empty() ? juce::String ("(no box)") : sim.prompts.messages.back().text;
+    return sim.prompts.messages.empty() ? juce::String ("(no box)")
+                                        : splitFailureBox (sim.prompts.messages.back().text).collected;
 }
 
 int countOf (const juce::StringArray& lines, const juce::String& line)
@@ -356,6 +359,11 @@ TEST (AutomaticUpdateTest, PositionsLostInTheControllersRestartEndTheWalkBeforeA
     EXPECT_EQ (closingBox (sim), "Update FAILED !\n\nSpeaker 2 did not answer after the Zelvo Deck restart\n"
                                  "Speaker 3 did not answer after the Zelvo Deck restart\n\n\n"
                                  "Zelvo Deck 0 updated from v3.8 to v3.9\n");
+    // The tool's own finding: no older library text is given as its cause.
+    EXPECT_EQ (splitFailureBox (sim.prompts.messages.back().text).explanation,
+               "Not reached: Zelvo Sola 1, Zelvo Sola 2, Zelvo Sola 3\n"
+               "What to do: Check that every speaker is powered and connected, use Search for devices, then click "
+               "Update again: the update starts again from the first device that is behind.\n");
     EXPECT_EQ (countOf (sim.console.getLines(), "----"), 1);
     EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.8") << "the speaker that answers is not touched";
 

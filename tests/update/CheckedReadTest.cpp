@@ -168,6 +168,10 @@ TEST (CheckedRead, AFailedDecidingReadEndsTheManualUpdate)
     expectFailedRunOn (manualUpdate (picFile, 1), {1, DeviceProperty::AppVersion, 2,
                                                    "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo "
                                                    "Sola firmware\n"});
+    // The first read is the one the confirmation names, the second the step's, the third the read-back.
+    expectFailedRunOn (manualUpdate (picFile, 1), {1, DeviceProperty::AppVersion, 3,
+                                                   "Failed to read AppVersion from Speaker 1\nFailed to upload Zelvo "
+                                                   "Sola firmware\n"});
     folder.deleteRecursively();
 }
 

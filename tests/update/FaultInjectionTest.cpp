@@ -1,4 +1,5 @@
 #include "SimulatedSession.h"
+#include "tests/FailureBox.h"
 #include "update/UpdateRunner.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,7 @@ TEST (FaultInjectionTest, EveryDistinctCallOfATwoSpeakerUpdate)
         runUpdate (sim.session, false, 0);
 
         ASSERT_FALSE (sim.prompts.messages.empty());
-        const auto box = sim.prompts.messages.back().text;
+        const auto [box, explanation] = splitFailureBox (sim.prompts.messages.back().text);
         const bool failed = box.startsWith ("Update FAILED !");
         const auto failureText = failed ? box.fromFirstOccurrenceOf ("Update FAILED !\n\n", false, false)
                                               .upToLastOccurrenceOf ("\n\n", false, false)
@@ -243,6 +244,29 @@ TEST (FaultInjectionTest, EveryDistinctCallOfATwoSpeakerUpdate)
         // other failure does, and nothing after the failing device is visited.
         if (failed && !failureText.contains ("update failed! Expected"))
         {
+            // The box names the library's words on the failed call, the devices after the one
+            // the walk stopped at, and the next step for a failed upload or a failed call.
+            const auto upload = site.name.startsWith ("Upload");
+            int positionsVisited = 0;
+
+            for (const auto& line : sim.console.getLines())
+                positionsVisited += line == "----" ? 1 : 0;
+
+            juce::String expectedExplanation = "Cause: Injected fault\n";
+
+            if (positionsVisited > 0)
+            {
+                const auto notReached = devicesAfter (positionsVisited - 1, 3);
+                expectedExplanation << "Not reached: "
+                                    << (notReached.isEmpty() ? juce::String ("none") : notReached.joinIntoString (", "))
+                                    << "\n";
+            }
+
+            expectedExplanation << "What to do: "
+                                << nextStepFor (upload ? FailureKind::upload : FailureKind::deviceCall, false, 3)
+                                << "\n";
+            EXPECT_EQ (explanation, expectedExplanation);
+
             const auto calls = sim.chain.calls();
             int faultAt = -1;
             int count = 0;

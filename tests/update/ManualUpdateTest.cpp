@@ -1,5 +1,6 @@
 #include "update/ManualUpdate.h"
 #include "SimulatedSession.h"
+#include "tests/FailureBox.h"
 #include "update/EmbeddedImage.h"
 #include "update/UpdateRunner.h"
 
@@ -40,9 +41,18 @@ protected:
         return write (relativePath, text.toRawUTF8(), (size_t) text.getNumBytesAsUTF8());
     }
 
+    /** The closing box as the collected lines make it (see explanationOf for the rest). */
     static juce::String boxOf (const SimulatedSession& sim)
     {
-        return sim.prompts.messages.empty() ? juce::String ("(no box)") : sim.prompts.messages.back().text;
+        return sim.prompts.messages.empty() ? juce::String ("(no box)")
+                                            : splitFailureBox (sim.prompts.messages.back().text).collected;
+    }
+
+    /** What a failed box adds after the collected lines: cause, devices not reached, next step. */
+    static juce::String explanationOf (const SimulatedSession& sim)
+    {
+        return sim.prompts.messages.empty() ? juce::String ("(no box)")
+                                            : splitFailureBox (sim.prompts.messages.back().text).explanation;
     }
 
     /** Picks the file in the dialog and runs the manual update at the position. */
@@ -345,6 +355,124 @@ TEST_F (ManualUpdateTest, AFileLongerThanTheLibraryTakesIsRefusedBeforeAnyDevice
 
         EXPECT_EQ (boxOf (sim), "Update FAILED !\n\nSelected file is too large, aborting.\n\n\n");
         EXPECT_EQ (sim.chain.callNames(), juce::StringArray ({"GetError"})) << "no UploadLDRStart, no call at all";
+    }
+}
+
+namespace
+{
+// The controller on line 1 at 2.6; a loudspeaker at PIC 4.8 with its serial number.
+const juce::String namedChain = scenarioWith (R"([
+    { "deviceId": 5, "platformVersion": "0.2", "appVersion": "2.6", "serialNumber": 1001 },
+    { "deviceId": 4, "appVersion": "4.8", "dspAppVersion": "5.1", "dspBootloaderVersion": "1.1",
+      "lmxAppVersion": "0.9", "serialNumber": 2001 } ])",
+                                              "[]", true);
+} // namespace
+
+// The confirmation names what the upload would change, and Cancel leaves every device as it was.
+TEST_F (ManualUpdateTest, OneConfirmationNamesTheTargetAndTheFileAndCancelUploadsNothing)
+{
+    const struct
+    {
+        const char* fileName;
+        int position;
+        const char* question;
+    } rows[] = {
+        {"sola_4_9.pic", 1,
+         "Upload this file by hand?\n\nDevice 1: Zelvo Sola with Zelvo LMX, serial number 2001\nZelvo Sola PIC app "
+         "now: "
+         "v4.8\nFile: sola_4_9.pic, version v4.9\n\nCancel leaves the device as it is."},
+        {"lmx_1_0.lmx", 1,
+         "Upload this file by hand?\n\nDevice 1: Zelvo Sola with Zelvo LMX, serial number 2001\nZelvo LMX PIC app now: "
+         "v0.9\nFile: lmx_1_0.lmx, version v1.0\n\nCancel leaves the device as it is."},
+        {"deck_2_7.zd", 0,
+         "Upload this file by hand?\n\nDevice 0: Zelvo Deck, serial number 1001\nZelvo Deck Main Application now: "
+         "v2.6\nFile: deck_2_7.zd, version v2.7\n\nCancel leaves the device as it is."},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.fileName);
+        SimulatedSession sim (namedChain);
+        sim.prompts.uploadAnswer = false;
+        UpdateTexts texts;
+        sim.prompts.chosenFile = write (row.fileName, picAppImage().data, picAppImage().size).getFullPathName();
+
+        EXPECT_EQ (runUpdate (sim.session, true, row.position, texts), UpdateOutcome::quietEnd);
+
+        EXPECT_EQ (sim.prompts.uploadConfirmations,
+                   juce::StringArray ("Zelvo Update Tool: " + juce::String (row.question)));
+        EXPECT_TRUE (sim.prompts.messages.empty()) << "a cancelled upload ends without a box";
+        EXPECT_TRUE (sim.console.getLines().contains ("Manual upload cancelled"));
+
+        for (const auto& call : sim.chain.callNames())
+            EXPECT_FALSE (call.startsWith ("Upload")) << call;
+    }
+}
+
+TEST_F (ManualUpdateTest, TheConfirmedUploadGoesToTheNamedDevice)
+{
+    SimulatedSession sim (namedChain);
+    runWith (sim, write ("sola_4_9.pic", picAppImage().data, picAppImage().size), 1);
+
+    ASSERT_EQ (sim.prompts.uploadConfirmations.size(), 1);
+    EXPECT_EQ (boxOf (sim), "Update finished !\n\nZelvo Sola 1 updated from v4.8 to v4.9\n");
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9");
+}
+
+// Said before the dialog: no file is picked for a device that is not there.
+TEST_F (ManualUpdateTest, APositionBeyondTheChainIsRefusedBeforeTheFileDialog)
+{
+    SimulatedSession sim (namedChain);
+    sim.prompts.chosenFile = write ("sola_4_9.pic").getFullPathName();
+
+    runUpdate (sim.session, true, 2);
+
+    EXPECT_TRUE (sim.prompts.fileDialogs.isEmpty());
+    EXPECT_EQ (boxOf (sim), "Update FAILED !\n\nDevice is not in chain.\nPlease select different device number.\n\n\n");
+    EXPECT_EQ (explanationOf (sim), "What to do: Choose a device number from 0 to 1 and start the upload again (hold "
+                                    "Ctrl and click Update).\n");
+    EXPECT_EQ (sim.chain.callNames(), juce::StringArray ({"GetError"}));
+}
+
+// The failure box says why, in the words of whoever refused: the reader for a file it could not
+// read, the library for a call it did not take; and what to do next.
+TEST_F (ManualUpdateTest, TheFailureBoxGivesTheCauseAndTheNextStep)
+{
+    const struct
+    {
+        const char* name;
+        const char* fileName;
+        juce::String content;
+        const char* faults;
+        const char* explanation;
+    } rows[] = {
+        {"reader refused", "sola_4_9.pic", ":020000000102FB\r\n", "[]",
+         "Cause: No end of file record in hex file\nWhat to do: Choose an intact firmware file for this processor and "
+         "start the upload again (hold Ctrl and click Update).\n"},
+        {"part not taken", "sola_4_9.pic", juce::String(),
+         R"([ { "call": "UploadHEXPart", "nth": 100, "error": "Timeout on COM3" } ])",
+         "Cause: Timeout on COM3\nWhat to do: Keep the speakers powered, check the cable and start the upload again "
+         "(hold Ctrl and click Update).\n"},
+        {"file for another device", "sola_4_9.zd", "x", "[]",
+         "What to do: Choose a firmware file made for this device, or another device number, and start the upload "
+         "again (hold Ctrl and click Update).\n"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        SimulatedSession sim (namedChain.replace (R"("faults": [])", juce::String (R"("faults": )") + row.faults));
+        // An older, unrelated error text of the library must not pass for the cause.
+        sim.chain.addFault ({"GetSerialPortName", 1, 1, "Port list busy"});
+        char name[16] = {};
+        sim.library.getSerialPortName (sim.session.handle, 0, name, 16);
+
+        const auto file = row.content.isEmpty() ? write (row.fileName, picAppImage().data, picAppImage().size)
+                                                : write (row.fileName, row.content);
+        runWith (sim, file, 1);
+
+        EXPECT_TRUE (boxOf (sim).startsWith ("Update FAILED !")) << boxOf (sim);
+        EXPECT_EQ (explanationOf (sim), row.explanation);
     }
 }
 } // namespace zelvo

@@ -1,4 +1,5 @@
 #include "SimulatedSession.h"
+#include "tests/FailureBox.h"
 #include "update/UpdateRunner.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,10 @@ TEST (StopRequestTest, TheRunStopsAtTheFirstPlaceNoUploadIsCutAndSaysAfterWhat)
         EXPECT_EQ (std::count (lines.begin(), lines.end(), row.interruptedLine), 1);
         EXPECT_EQ (texts.failureText, row.interruptedLine + "\n");
         EXPECT_TRUE (run.sim.prompts.messages.back().text.startsWith ("Update FAILED !\n\n" + row.interruptedLine));
+        const auto explanation = splitFailureBox (run.sim.prompts.messages.back().text).explanation;
+        EXPECT_FALSE (explanation.contains ("Cause: ")) << explanation;
+        EXPECT_TRUE (explanation.contains ("What to do: The update was stopped on request: click Update again"))
+            << explanation;
     }
 }
 

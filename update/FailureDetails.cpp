@@ -1,0 +1,73 @@
+#include "update/FailureDetails.h"
+
+namespace zelvo
+{
+namespace
+{
+const char* const startAgainManually = "start the upload again (hold Ctrl and click Update)";
+const char* const startAgainAutomatically =
+    "click Update again: the update starts again from the first device that is behind";
+} // namespace
+
+juce::StringArray devicesAfter (int position, int numDevices)
+{
+    juce::StringArray names;
+
+    for (int later = juce::jmax (0, position + 1); later < numDevices; ++later)
+        names.add (later == 0 ? juce::String ("Zelvo Deck") : "Zelvo Sola " + juce::String (later));
+
+    return names;
+}
+
+juce::String nextStepFor (FailureKind kind, bool manual, int numDevices)
+{
+    const juce::String startAgain = manual ? startAgainManually : startAgainAutomatically;
+
+    switch (kind)
+    {
+        case FailureKind::upload:
+            return "Keep the speakers powered, check the cable and " + startAgain + ".";
+        case FailureKind::deviceCall:
+            return "Check that the speakers are powered and the cable is plugged in, then " + startAgain + ".";
+        case FailureKind::imageRefused:
+            return manual ? juce::String ("Choose an intact firmware file for this processor and " + startAgain + ".")
+                          : juce::String ("The firmware built into the tool was refused: install the tool again, or "
+                                          "send a system report to Zelvo Audio.");
+        case FailureKind::fileChoice:
+            return "Choose a firmware file made for this device, or another device number, and " + startAgain + ".";
+        case FailureKind::notInChain:
+            return numDevices > 0 ? "Choose a device number from 0 to " + juce::String (numDevices - 1) + " and " +
+                                        startAgain + "."
+                                  : juce::String ("No device answers: connect the chain, then use Search for devices.");
+        case FailureKind::mismatch:
+            return manual ? juce::String ("Check that the file's name carries the version the file holds, then " +
+                                          startAgain + "; if the version stays wrong, send a system report.")
+                          : "Click Update again; if the version stays wrong, send a system report to Zelvo Audio.";
+        case FailureKind::incompatible:
+            return "This Zelvo Deck cannot be updated by this tool: send a system report to Zelvo Audio.";
+        case FailureKind::chainChanged:
+            return "Check that every speaker is powered and connected, use Search for devices, then " + startAgain +
+                   ".";
+        case FailureKind::interrupted:
+            return "The update was stopped on request: " + startAgain + " to finish it.";
+    }
+
+    return {};
+}
+
+juce::String failureExplanation (const FailureDetails& details, bool manual, int numDevices)
+{
+    juce::String lines;
+
+    if (details.cause.isNotEmpty())
+        lines << "Cause: " << details.cause << "\n";
+
+    if (details.notReached.has_value())
+        lines << "Not reached: "
+              << (details.notReached->isEmpty() ? juce::String ("none") : details.notReached->joinIntoString (", "))
+              << "\n";
+
+    lines << "What to do: " << nextStepFor (details.kind, manual, numDevices) << "\n";
+    return lines;
+}
+} // namespace zelvo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace zelvo
+{
+/** What kind of failure ended an update; it decides the next step the failure box names. */
+enum class FailureKind
+{
+    deviceCall,   ///< a call to the devices failed (a read, a refresh, the power-up, the count)
+    upload,       ///< an upload call was not accepted
+    imageRefused, ///< the image was refused before anything was sent to the device
+    fileChoice,   ///< the chosen file does not exist, cannot be read or does not fit the device
+    notInChain,   ///< the chosen device number is beyond the chain
+    mismatch,     ///< a device did not report the version its upload was meant to bring
+    incompatible, ///< the controller cannot be updated by this tool
+    chainChanged, ///< devices stopped answering after the controller restarted
+    interrupted   ///< a stop was requested and the run ended at the next step
+};
+
+/** Why a failed update failed and what it left undone: plain data that the failure box shows
+    after the collected lines, and the window keeps in its note of the last outcome. */
+struct FailureDetails
+{
+    FailureKind kind = FailureKind::deviceCall;
+
+    /** The device library's own words on the call that failed, or why the image was refused;
+        empty when neither applies or says anything. */
+    juce::String cause;
+
+    /** The devices the walk of the chain did not reach ("Zelvo Sola 2"); only for the
+        automatic update once the chain was counted. */
+    std::optional<juce::StringArray> notReached;
+};
+
+/** The chain positions after the given one, named as the failure box names them. */
+juce::StringArray devicesAfter (int position, int numDevices);
+
+/** The one sentence that says what to do next, true for that failure: manual says whether it
+    was the upload of a file by hand. numDevices bounds the device numbers offered. */
+juce::String nextStepFor (FailureKind kind, bool manual, int numDevices);
+
+/** The lines the failure box adds after the collected lines: the cause, the devices not
+    reached and the next step, one per line. */
+juce::String failureExplanation (const FailureDetails& details, bool manual, int numDevices);
+} // namespace zelvo
