@@ -1,10 +1,10 @@
 #include "app/ZelvoUpdateToolApplication.h"
 
 #include "app/DisplayCheck.h"
-#include "app/shared/PropertiesSettingsStore.h"
-#include "app/shared/StartupLines.h"
-#include "app/shared/ToolClock.h"
 #include "device/SharedDeviceLibrary.h"
+#include "host/PropertiesSettingsStore.h"
+#include "host/StartupLines.h"
+#include "host/ToolClock.h"
 #include "ui/FocusRing.h"
 #include "ui/NativeWindow.h"
 #include "ui/UserInterface.h"

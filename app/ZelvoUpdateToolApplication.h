@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/QueuedXEventPump.h"
-#include "app/shared/AppLogger.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "device/DeviceLibrary.h"
-#include "transfer/ProgressWindowJobRunner.h"
+#include "host/AppLogger.h"
 #include "ui/AlertBoxLook.h"
 #include "ui/DialogOwner.h"
+#include "ui/ProgressWindowJobRunner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

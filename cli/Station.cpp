@@ -1,6 +1,5 @@
 #include "cli/Station.h"
 
-#include "app/shared/PropertiesSettingsStore.h"
 #include "cli/JsonResult.h"
 #include "cli/StationRecord.h"
 #include "cli/StationSighting.h"
@@ -11,6 +10,7 @@
 #include "cli/TerminalPrompts.h"
 #include "device/DeviceErrorText.h"
 #include "device/SimulatedChainNotice.h"
+#include "host/PropertiesSettingsStore.h"
 #include "ui/DeviceDiscovery.h"
 #include "update/UpdateRunner.h"
 

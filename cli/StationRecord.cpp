@@ -1,9 +1,9 @@
 #include "cli/StationRecord.h"
 
-#include "app/shared/AppendOnlyFile.h"
 #include "core/RegularFile.h"
 #include "device/ComponentNames.h"
 #include "device/FirmwareComponent.h"
+#include "host/AppendOnlyFile.h"
 
 #include <map>
 

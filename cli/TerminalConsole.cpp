@@ -1,6 +1,6 @@
 #include "cli/TerminalConsole.h"
 
-#include "app/shared/AppLogger.h"
+#include "host/AppLogger.h"
 
 namespace zelvo
 {

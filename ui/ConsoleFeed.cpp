@@ -1,6 +1,6 @@
 #include "ui/ConsoleFeed.h"
 
-#include "app/shared/AppLogger.h"
+#include "host/AppLogger.h"
 
 namespace zelvo
 {

@@ -1,7 +1,7 @@
 #include "ui/UserInterface.h"
 
-#include "app/shared/AppLogger.h"
 #include "device/SimulatedChainNotice.h"
+#include "host/AppLogger.h"
 #include "report/ReportStarter.h"
 #include "transfer/PauseJob.h"
 #include "ui/DeviceSearchJob.h"

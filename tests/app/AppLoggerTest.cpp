@@ -1,7 +1,7 @@
 #include "tests/TemporaryHome.h"
 
-#include "app/shared/AppLogger.h"
-#include "app/shared/FileLock.h"
+#include "host/AppLogger.h"
+#include "host/FileLock.h"
 
 #include <gtest/gtest.h>
 

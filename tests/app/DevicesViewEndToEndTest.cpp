@@ -3,7 +3,7 @@
 // The chain is simulated in-process and the clock virtual, so the run takes seconds.
 #include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
-#include "transfer/ProgressWindowJobRunner.h"
+#include "ui/ProgressWindowJobRunner.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
 

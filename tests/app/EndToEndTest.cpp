@@ -1,7 +1,7 @@
 #include "tests/TemporaryHome.h"
 
-#include "app/shared/Settings.h"
-#include "app/shared/StartupLines.h"
+#include "host/Settings.h"
+#include "host/StartupLines.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

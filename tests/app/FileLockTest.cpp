@@ -1,4 +1,4 @@
-#include "app/shared/FileLock.h"
+#include "host/FileLock.h"
 
 #include <gtest/gtest.h>
 

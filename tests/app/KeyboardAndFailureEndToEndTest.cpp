@@ -3,8 +3,8 @@
 // who presses keys and clicks. The chain is simulated in-process and the clock virtual.
 #include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
-#include "transfer/ProgressWindowJobRunner.h"
 #include "ui/FocusRing.h"
+#include "ui/ProgressWindowJobRunner.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
 

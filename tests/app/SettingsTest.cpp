@@ -1,8 +1,8 @@
 #include "tests/TemporaryHome.h"
 
-#include "app/shared/AppLogger.h"
-#include "app/shared/PropertiesSettingsStore.h"
-#include "app/shared/Settings.h"
+#include "host/AppLogger.h"
+#include "host/PropertiesSettingsStore.h"
+#include "host/Settings.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,4 +1,4 @@
-#include "app/shared/ToolClock.h"
+#include "host/ToolClock.h"
 
 #include "sim/core/SimulatedChain.h"
 #include "tests/ScopedEnvironmentVariable.h"

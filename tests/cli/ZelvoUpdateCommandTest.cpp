@@ -1,5 +1,5 @@
-#include "app/shared/Settings.h"
-#include "app/shared/StartupLines.h"
+#include "host/Settings.h"
+#include "host/StartupLines.h"
 #include "tests/ScopedEnvironmentVariable.h"
 #include "tests/report/LocalHttpServer.h"
 

@@ -1,7 +1,7 @@
 // Writes the pictures of the progress windows that docs/screenshots/ holds, drawn by the
 // framework's own renderer from the real components. Runs only when ZELVO_SCREENSHOT_DIR names
 // a folder.
-#include "transfer/ProgressWindows.h"
+#include "ui/ProgressWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ui/UserInterface.h"
-#include "app/shared/AppLogger.h"
+#include "host/AppLogger.h"
 #include "sim/core/SimulatedChain.h"
 #include "tests/FailureBox.h"
 #include "tests/RecordedProgress.h"

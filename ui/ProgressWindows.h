@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 
 namespace zelvo
 {

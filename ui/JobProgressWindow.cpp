@@ -1,4 +1,4 @@
-#include "transfer/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 
 namespace zelvo
 {

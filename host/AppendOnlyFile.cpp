@@ -1,6 +1,6 @@
-#include "app/shared/AppendOnlyFile.h"
+#include "host/AppendOnlyFile.h"
 
-#include "app/shared/SystemErrorText.h"
+#include "host/SystemErrorText.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

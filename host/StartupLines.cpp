@@ -1,4 +1,4 @@
-#include "app/shared/StartupLines.h"
+#include "host/StartupLines.h"
 
 #include <utility>
 

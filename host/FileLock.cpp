@@ -1,4 +1,4 @@
-#include "app/shared/FileLock.h"
+#include "host/FileLock.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

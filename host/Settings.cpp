@@ -1,8 +1,8 @@
-#include "app/shared/Settings.h"
+#include "host/Settings.h"
 
-#include "app/shared/AppDataFolder.h"
-#include "app/shared/AppLogger.h"
-#include "app/shared/SettingsFileCheck.h"
+#include "host/AppDataFolder.h"
+#include "host/AppLogger.h"
+#include "host/SettingsFileCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

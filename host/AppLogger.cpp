@@ -1,8 +1,8 @@
-#include "app/shared/AppLogger.h"
+#include "host/AppLogger.h"
 
-#include "app/shared/AppDataFolder.h"
-#include "app/shared/AppendOnlyFile.h"
-#include "app/shared/FileLock.h"
+#include "host/AppDataFolder.h"
+#include "host/AppendOnlyFile.h"
+#include "host/FileLock.h"
 
 #include <cstdio>
 

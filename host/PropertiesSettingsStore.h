@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shared/Settings.h"
 #include "core/SettingsStore.h"
+#include "host/Settings.h"
 
 namespace zelvo
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Job.h"
-#include "transfer/ProgressWindowLook.h"
 #include "ui/DialogOwner.h"
+#include "ui/ProgressWindowLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
-#include "transfer/ProgressWindowJobRunner.h"
+#include "ui/ProgressWindowJobRunner.h"
 
-#include "transfer/ProgressWindows.h"
+#include "ui/ProgressWindows.h"
 
 namespace zelvo
 {

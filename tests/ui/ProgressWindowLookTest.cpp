@@ -1,4 +1,4 @@
-#include "transfer/ProgressWindowLook.h"
+#include "ui/ProgressWindowLook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shared/SettingsFileCheck.h"
+#include "host/SettingsFileCheck.h"
 
 #include "core/RegularFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/shared/SystemErrorText.h"
+#include "host/SystemErrorText.h"
 
 #if JUCE_WINDOWS
 #include <windows.h>

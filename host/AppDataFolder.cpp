@@ -1,4 +1,4 @@
-#include "app/shared/AppDataFolder.h"
+#include "host/AppDataFolder.h"
 
 namespace zelvo
 {

@@ -1,4 +1,4 @@
-#include "app/shared/PropertiesSettingsStore.h"
+#include "host/PropertiesSettingsStore.h"
 
 namespace zelvo
 {
