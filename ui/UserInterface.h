@@ -2,26 +2,29 @@
 
 #include "core/Console.h"
 #include "device/ChainSession.h"
+#include "ui/AboutView.h"
 #include "ui/ConsoleFeed.h"
 #include "ui/DeviceDiscovery.h"
 #include "ui/DevicesModel.h"
-#include "ui/DevicesTable.h"
+#include "ui/DevicesView.h"
 #include "ui/DiscoveryView.h"
 #include "ui/FolderOpener.h"
+#include "ui/MainView.h"
+#include "ui/SettingsView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace zelvo
 {
-/** The one panel of the main window: the connection picture, the two labels, the Update and
-    report buttons, the console pane, the About and Settings views and the window's menu.
-    It owns the chain session (library handle, device count) for its whole life. Every child
-    has its member name as component ID. */
+/** The one panel of the main window: the window's menu, the four views (Main, About, Settings,
+    Devices; one shown at a time), the logo and the OK button they share, and the note about the
+    last search. It owns the chain session (library handle, device count) and the discovery for
+    its whole life, answers the keys and the views' buttons, and runs what they start. Every
+    control has its member name as component ID; ui/PanelLayout.h says where each stands. */
 class UserInterface final : public juce::MenuBarModel,
                             public juce::Component,
                             public juce::Button::Listener,
                             public juce::ComboBox::Listener,
-                            public juce::Slider::Listener,
                             public Console,
                             private DiscoveryView
 {
@@ -62,7 +65,6 @@ public:
 
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
-    void sliderValueChanged (juce::Slider*) override;
 
     /** Appends the line to the log, then to the console pane. Callable from any thread; a
         worker's line reaches the pane through the message loop, before any later line. */
@@ -114,7 +116,7 @@ public:
     const DevicesModel& getDevicesModel() const noexcept { return devicesModel; }
     ViewMode getViewMode() const noexcept { return viewMode; }
     bool isCtrlHeld() const noexcept { return ctrlHeld; }
-    bool isConsoleShown() const noexcept { return consoleShown; }
+    bool isConsoleShown() const noexcept { return mainView.isConsoleShown(); }
 
     /** True while an update or report sequence runs inside a button click. */
     bool isSequenceRunning() const noexcept { return sequenceRunning; }
@@ -135,7 +137,6 @@ private:
     void showDeviceCount (const juce::String& speakerText, const juce::String& connectionText) override;
     void setDeviceButtonsEnabled (bool enabled) override;
 
-    void setButtonColours (juce::Colour colour);
     void showPause (int milliseconds, const juce::String& waitingFor);
     void showDevicesNote();
     void showOnConsolePane (const juce::String& text);
@@ -144,15 +145,14 @@ private:
     void runDeviceSearch (bool pickedPort);
     void setOutcomeNote (const juce::String& note);
     void showNotes();
-    bool scrollDevices (const juce::KeyPress& key);
     void showInFileManager (const juce::File& file);
 
     bool ctrlHeld = false;
     bool altAlone = false;
     bool quitWhenDone = false;
     ViewMode viewMode = Main;
-    bool consoleShown = false;
     bool sequenceRunning = false;
+    bool closing = false;
     const juce::String libraryError;
     ConsoleFeed consoleFeed;
     ChainSession session;
@@ -162,24 +162,16 @@ private:
     bool readingDevices = false;
     DevicesModel devicesModel;
 
-    std::unique_ptr<juce::TextButton> updateButton, sendReportButton;
-    std::unique_ptr<juce::TextEditor> consoleEditor;
-    std::unique_ptr<juce::Label> detectedSpeakerLabel, connectedLabel, aboutLabel, aboutTextLabel;
-    std::unique_ptr<juce::ComboBox> comPortComboBox;
-    std::unique_ptr<juce::Label> settingsLabel, comPortLabel, versionLabel;
-    std::unique_ptr<juce::TextButton> okayButton;
-    std::unique_ptr<juce::ImageButton> logoButton;
-    std::unique_ptr<juce::Slider> speakerNumberSlider;
-    std::unique_ptr<juce::Label> deviceNumberLabel;
-    std::unique_ptr<juce::Label> devicesLabel, devicesNoteLabel;
-    std::unique_ptr<DevicesTable> devicesTable;
-    std::unique_ptr<juce::Label> searchNoteLabel, outcomeNoteLabel;
+    MainView mainView{[this] { return session.numDevices; }};
+    AboutView aboutView;
+    SettingsView settingsView;
+    DevicesView devicesView{devicesModel};
+    FocusRingButton okayButton{TRANS ("OK")};
+    juce::ImageButton logoButton{"new button"};
+    juce::Label searchNoteLabel{"searchNoteLabel"};
 
     juce::Component::SafePointer<juce::Component> lastFocused;
     FolderOpener folderOpener;
-
-    juce::Image computerPicture, controllerPicture, speakersPicture, colourBar;
-    juce::Path firstArrow, secondArrow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserInterface)
 };

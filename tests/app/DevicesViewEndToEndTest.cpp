@@ -3,6 +3,8 @@
 // The chain is simulated in-process and the clock virtual, so the run takes seconds.
 #include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/PanelControl.h"
+#include "ui/PanelLayout.h"
 #include "ui/ProgressWindowJobRunner.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
@@ -91,15 +93,16 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
     window.setContentOwned (panel, true);
     window.setMenuBar (panel);
     const int menuBarHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
-    window.centreWithSize (600, 400 + menuBarHeight);
+    const auto windowSize = PanelLayout::windowSize (menuBarHeight);
+    window.centreWithSize (windowSize.getWidth(), windowSize.getHeight());
     window.addToDesktop();
     window.setVisible (true);
     panel->grabKeyboardFocus();
 
-    auto* box = dynamic_cast<juce::ComboBox*> (panel->findChildWithID ("comPortComboBox"));
-    auto* table = dynamic_cast<DevicesTable*> (panel->findChildWithID ("devicesTable"));
-    auto* update = panel->findChildWithID ("updateButton");
-    auto* report = panel->findChildWithID ("sendReportButton");
+    auto* box = dynamic_cast<juce::ComboBox*> (findControl (*panel, "comPortComboBox"));
+    auto* table = dynamic_cast<DevicesTable*> (findControl (*panel, "devicesTable"));
+    auto* update = findControl (*panel, "updateButton");
+    auto* report = findControl (*panel, "sendReportButton");
     ASSERT_TRUE (box != nullptr && table != nullptr && update != nullptr && report != nullptr);
 
     /** The table's rows as drawn: the name, version, built-in and decision cells. */
@@ -128,7 +131,7 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
             };
 
             DisplayWatcher watcher;
-            const auto shown = watcher.waitForShownWindow (windowTitle, {600, 400 + menuBarHeight}, 30000);
+            const auto shown = watcher.waitForShownWindow (windowTitle, windowSize, 30000);
 
             if (shown == 0)
                 return finish ("no window");
@@ -152,7 +155,7 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
 
             // A click goes to the window under the pointer and the framework ignores it while a
             // modal window is up: the user clicks OK once the progress window has gone.
-            const juce::Point<int> ok (416 + 75, menuBarHeight + 342 + 12);
+            const auto ok = PanelLayout::inWindow (PanelLayout::okayButton.getCentre(), menuBarHeight);
 
             if (!waitUntil (watcher, noModalWindow, 30000) || !watcher.waitUntilUncovered (shown, ok.x, ok.y, 30000))
                 return finish ("the progress window stayed over the Devices view");
@@ -164,7 +167,7 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
                 return finish ("OK did not return to Main");
 
             // Update, as the user clicks it: the confirmation, then the closing box.
-            const juce::Point<int> updateButton (80 + 92, menuBarHeight + 266 + 40);
+            const auto updateButton = PanelLayout::inWindow (PanelLayout::updateButton.getCentre(), menuBarHeight);
 
             if (!watcher.waitUntilUncovered (shown, updateButton.x, updateButton.y, 30000))
                 return finish ("the Update button was covered");

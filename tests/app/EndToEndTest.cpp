@@ -1,4 +1,5 @@
 #include "tests/TemporaryHome.h"
+#include "ui/PanelLayout.h"
 
 #include "host/Settings.h"
 #include "host/StartupLines.h"
@@ -27,7 +28,7 @@ void startShowAndClose (const juce::File& executable, const juce::File& scenario
 
     ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
-    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
+    const auto panelWithMenu = PanelLayout::windowSize (juce::LookAndFeel_V4().getDefaultMenuBarHeight());
     const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
     ASSERT_NE (window, 0u) << "no window titled " << toolName << " of the panel's size with its menu bar; the tool "
                            << (tool.isRunning() ? "runs" : "has ended")
@@ -116,7 +117,7 @@ TEST (EndToEnd, AnUnwritableLogIsNamedOnStandardErrorAndTheWindowStartsAllTheSam
                                                juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName).getFullPathName()},
                              juce::ChildProcess::wantStdErr));
 
-    const juce::Rectangle<int> panelWithMenu (600, 400 + juce::LookAndFeel_V4().getDefaultMenuBarHeight());
+    const auto panelWithMenu = PanelLayout::windowSize (juce::LookAndFeel_V4().getDefaultMenuBarHeight());
     const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
     ASSERT_NE (window, 0u) << "no main window; the tool " << (tool.isRunning() ? "runs" : "has ended");
 

@@ -3,7 +3,9 @@
 // who presses keys and clicks. The chain is simulated in-process and the clock virtual.
 #include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
+#include "tests/PanelControl.h"
 #include "ui/FocusRing.h"
+#include "ui/PanelLayout.h"
 #include "ui/ProgressWindowJobRunner.h"
 #include "ui/UserInterface.h"
 #include "ui/WindowPrompts.h"
@@ -128,7 +130,8 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
     menuBar->onMenuClosed = [panel] { panel->restoreKeyboardFocus(); };
     window.setMenuBarComponent (menuBar);
     const int menuBarHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
-    window.centreWithSize (600, 400 + menuBarHeight);
+    const auto windowSize = PanelLayout::windowSize (menuBarHeight);
+    window.centreWithSize (windowSize.getWidth(), windowSize.getHeight());
     window.addToDesktop();
     window.setVisible (true);
     owner.setWindow (&window);
@@ -152,10 +155,10 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
             };
 
             DisplayWatcher watcher;
-            const auto shown = watcher.waitForShownWindow (windowTitle, {600, 400 + menuBarHeight}, 30000);
+            const auto shown = watcher.waitForShownWindow (windowTitle, windowSize, 30000);
 
             // A click on the panel, between the labels and the buttons, gives it the keys.
-            const juce::Point<int> panelBackground (300, menuBarHeight + 256);
+            const auto panelBackground = PanelLayout::inWindow (PanelLayout::mainBackground, menuBarHeight);
 
             if (shown == 0)
             {
@@ -195,8 +198,7 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
             watcher.pressKey (XK_Tab);
 
             if (!waitUntil (
-                    watcher, [&] { return panel->findChildWithID ("comPortComboBox")->hasKeyboardFocus (true); },
-                    30000))
+                    watcher, [&] { return findControl (*panel, "comPortComboBox")->hasKeyboardFocus (true); }, 30000))
                 return finish ("Tab did not reach the port chooser");
 
             watcher.pressKey (XK_Up);
@@ -236,7 +238,7 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
                 });
 
             // Update, as the user clicks it: the confirmation, then the failure box.
-            const juce::Point<int> updateButton (80 + 92, menuBarHeight + 266 + 40);
+            const auto updateButton = PanelLayout::inWindow (PanelLayout::updateButton.getCentre(), menuBarHeight);
 
             if (!watcher.waitUntilUncovered (shown, updateButton.x, updateButton.y, 30000))
                 return finish ("the Update button was covered");

@@ -1,4 +1,5 @@
 #include "tests/TemporaryHome.h"
+#include "ui/PanelLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
         ASSERT_TRUE (uploadGate.create()); // open unless a test closes it
         ASSERT_TRUE (startToolOn (tool, executable, scenario));
 
-        window = watcher.waitForShownWindow (toolName, {600, 400 + menuBarHeight}, 60000);
+        window = watcher.waitForShownWindow (toolName, PanelLayout::windowSize (menuBarHeight), 60000);
         ASSERT_NE (window, 0u) << "no main window; the tool " << (tool.isRunning() ? "runs" : "has ended")
                                << (watcher.hasWindowManager() ? "" : "; no window manager") << "; its log:\n"
                                << log.loadFileAsString();
@@ -81,9 +82,10 @@ protected:
         window lies over that point (a click goes to whatever window is on top there). */
     void clickUpdate()
     {
-        const int x = 80 + 92, y = menuBarHeight + 266 + 40;
-        ASSERT_TRUE (watcher.waitUntilUncovered (window, x, y, 30000)) << "the Update button stayed covered";
-        watcher.click (window, x, y);
+        const auto centre = PanelLayout::inWindow (PanelLayout::updateButton.getCentre(), menuBarHeight);
+        ASSERT_TRUE (watcher.waitUntilUncovered (window, centre.x, centre.y, 30000))
+            << "the Update button stayed covered";
+        watcher.click (window, centre.x, centre.y);
     }
 
     /** Waits until the simulated chain's call log holds the line; false on timeout or when the tool ended. */
@@ -242,7 +244,7 @@ TEST_F (WindowEndToEnd, CtrlReleasedOverTheDeviceChooserLeavesAPlainClickOnUpdat
 // The fixed window: no window manager may offer to resize it.
 TEST_F (WindowEndToEnd, TheMainWindowHasTheSizeHintsOfAFixedWindow)
 {
-    const juce::Rectangle<int> size (600, 400 + menuBarHeight);
+    const auto size = PanelLayout::windowSize (menuBarHeight);
 
     // As they stand once the window is painted and placed for good (the framework writes the
     // hints anew when it first paints).

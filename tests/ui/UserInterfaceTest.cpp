@@ -2,6 +2,7 @@
 #include "host/AppLogger.h"
 #include "sim/core/SimulatedChain.h"
 #include "tests/FailureBox.h"
+#include "tests/PanelControl.h"
 #include "tests/RecordedProgress.h"
 #include "tests/ScriptedPrompts.h"
 #include "tests/TemporaryHome.h"
@@ -73,7 +74,7 @@ struct PanelRig
 
     juce::Component& child (const juce::String& id)
     {
-        auto* found = panel->findChildWithID (id);
+        auto* found = findControl (*panel, id);
         EXPECT_NE (found, nullptr) << id;
         return found != nullptr ? *found : *panel;
     }
@@ -97,16 +98,7 @@ struct PanelRig
         return "<no text>";
     }
 
-    juce::StringArray visibleChildren()
-    {
-        juce::StringArray ids;
-
-        for (auto* c : panel->getChildren())
-            if (c->isVisible())
-                ids.add (c->getComponentID());
-
-        return ids;
-    }
+    juce::StringArray visibleChildren() { return visibleControls (*panel); }
 
     SimulatedChain chain;
     SimulatedDeviceLibrary library;
@@ -1076,7 +1068,7 @@ TEST (Panel, WorkersPrintWhileTheMessageThreadWaitsForThemAndEveryLineKeepsItsPl
         BlockingJobRunner jobs;
         auto settings = remembering ("COM3");
         UserInterface panel (library, clock, prompts, jobs, settings);
-        auto& console = dynamic_cast<juce::TextEditor&> (*panel.findChildWithID ("consoleEditor"));
+        auto& console = dynamic_cast<juce::TextEditor&> (*findControl (panel, "consoleEditor"));
 
         // The read's lines come from its worker; the lines around it from the message thread.
         panel.printToConsole ("before the read");
