@@ -107,11 +107,14 @@ sleep 1
 shoot "$window" devices.png
 
 # OK returns to Main; then Update opens the confirmation box, which is cancelled. The panel is
-# 600 x 400 below the menu bar.
+# 600 x 400 below the menu bar (PanelLayout::panel in ui/PanelLayout.h, where the points below
+# come from too: the middles of PanelLayout::okayButton and PanelLayout::updateButton).
 menu_bar=$(($(xwininfo -id "$window" | awk '/Height:/ { print $2 }') - 400))
-xdotool mousemove --window "$window" 491 $((menu_bar + 354)) click 1
+ok_x=491 ok_y=354
+update_x=172 update_y=306
+xdotool mousemove --window "$window" $ok_x $((menu_bar + ok_y)) click 1
 sleep 1
-xdotool mousemove --window "$window" 172 $((menu_bar + 306)) click 1
+xdotool mousemove --window "$window" $update_x $((menu_bar + update_y)) click 1
 wait_for grep -q "Update - auto" "$log"
 box=""
 for _ in $(seq 100); do
@@ -129,7 +132,7 @@ wait_for grep -q "Update auto cancelled" "$log"
 documents="$HOME/Documents"
 mkdir -p "$documents"
 printf 'ZELVO_FW_VERSION=3.9' >"$documents/deck_3_9.zd2"
-xdotool mousemove --window "$window" 172 $((menu_bar + 306)) keydown ctrl click 1 keyup ctrl
+xdotool mousemove --window "$window" $update_x $((menu_bar + update_y)) keydown ctrl click 1 keyup ctrl
 wait_for xdotool search --onlyvisible --name '^Select firmware file$'
 sleep 1
 xdotool type deck_3_9.zd2
@@ -171,7 +174,7 @@ pids+=($!)
 wait_for grep -q "numDevices found on COM port" "$log"
 window="$(xdotool search --sync --onlyvisible --name '^Zelvo Update Tool$' | head -n 1)"
 sleep 1
-xdotool mousemove --window "$window" 172 $((menu_bar + 306)) click 1
+xdotool mousemove --window "$window" $update_x $((menu_bar + update_y)) click 1
 wait_for grep -q "Update - auto" "$log"
 sleep 1
 xdotool key Return
