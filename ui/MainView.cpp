@@ -14,7 +14,7 @@ const juce::Colour ctrlHeldRed (0xffa56161);
 juce::Path arrowIn (juce::Rectangle<float> area)
 {
     const auto x = area.getX(), y = area.getY();
-    const std::initializer_list<juce::Point<float>> points{{0, 8},  {8, 16}, {8, 8},  {40, 8}, {40, 0},
+    const std::initializer_list<juce::Point<float>> points{{0, 8},  {8, 16},  {8, 8},  {40, 8}, {40, 0},
                                                            {48, 8}, {40, 16}, {40, 8}, {8, 8},  {8, 0}};
 
     juce::Path path;
@@ -97,9 +97,9 @@ MainView::MainView (std::function<int()> countDevicesToUse)
     outcomeNoteLabel.setMinimumHorizontalScale (0.8f);
 
     // In this order, so the chooser and its label stand over the console.
-    for (auto* control : std::initializer_list<juce::Component*>{&update, &report, &console, &detectedSpeakerLabel,
-                                                                 &connectedLabel, speakerNumberSlider.get(),
-                                                                 &deviceNumberLabel, &outcomeNoteLabel})
+    for (auto* control :
+         std::initializer_list<juce::Component*>{&update, &report, &console, &detectedSpeakerLabel, &connectedLabel,
+                                                 speakerNumberSlider.get(), &deviceNumberLabel, &outcomeNoteLabel})
         addChildComponent (control);
 
     computerPicture = picture (PictureData::computer_png, PictureData::computer_pngSize);
@@ -151,7 +151,8 @@ void MainView::showControls()
 {
     const auto shown = isVisible();
 
-    for (auto* control : std::initializer_list<juce::Component*>{&update, &report, &detectedSpeakerLabel, &connectedLabel})
+    for (auto* control :
+         std::initializer_list<juce::Component*>{&update, &report, &detectedSpeakerLabel, &connectedLabel})
         control->setVisible (shown);
 
     console.setVisible (shown && consoleShown);
