@@ -207,6 +207,37 @@ public:
         return limits;
     }
 
+    /** The names of the actions the window manager allows on the window (its
+        _NET_WM_ALLOWED_ACTIONS, such as "_NET_WM_ACTION_MINIMIZE"). */
+    juce::StringArray allowedActionsOf (Window window)
+    {
+        juce::StringArray names;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        const auto allowed = XInternAtom (display, "_NET_WM_ALLOWED_ACTIONS", False);
+
+        if (XGetWindowProperty (display, window, allowed, 0, 64, False, XA_ATOM, &type, &format, &count, &left,
+                                &data) == Success &&
+            type == XA_ATOM && data != nullptr)
+        {
+            for (unsigned long i = 0; i < count; ++i)
+            {
+                if (auto* name = XGetAtomName (display, reinterpret_cast<Atom*> (data)[i]))
+                {
+                    names.add (name);
+                    XFree (name);
+                }
+            }
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        return names;
+    }
+
     /** The managed windows from the bottom to the top, as the window manager stacks them. */
     juce::Array<Window> stackingOrder()
     {

@@ -252,6 +252,15 @@ TEST_F (WindowEndToEnd, TheMainWindowHasTheSizeHintsOfAFixedWindow)
     ASSERT_TRUE (watcher.syncWithWindowManager (10000));
     EXPECT_EQ (watcher.sizeLimitsOf (window).first, size) << "smallest size";
     EXPECT_EQ (watcher.sizeLimitsOf (window).second, size) << "largest size";
+
+    // What the window manager made of them: minimise and close, neither maximise nor resize.
+    const auto actions = watcher.allowedActionsOf (window);
+    EXPECT_TRUE (actions.contains ("_NET_WM_ACTION_MINIMIZE")) << actions.joinIntoString (" ");
+    EXPECT_TRUE (actions.contains ("_NET_WM_ACTION_CLOSE")) << actions.joinIntoString (" ");
+
+    for (const auto* refused :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        EXPECT_FALSE (actions.contains (refused)) << refused;
     EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
 }
 
