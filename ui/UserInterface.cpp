@@ -716,6 +716,7 @@ void UserInterface::runDeviceSearch (bool pickedPort)
     DeviceSearchJob search (session, found,
                             pickedPort ? DeviceSearchJob::Search::pickedPort : DeviceSearchJob::Search::everyPort);
     session.seams.jobs.runJob (TRANS ("Searching for devices"), search);
+    session.numDevices = search.numDevices(); // taken on this thread, as the paint reads it
     found.showOn (*this);
 
     searchNoteLabel->setText (
