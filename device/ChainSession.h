@@ -38,7 +38,8 @@ public:
 
     ToolSeams seams;
 
-    /** The device library's handle for the whole run (null until opened). */
+    /** The device library's handle for the whole run (null until opened), lent by the front
+        end's LibraryHandle, which deletes it. */
     InterfaceHandle handle = nullptr;
 
     /** The device count as last reported by the library; position 0 is the Zelvo Deck. */

@@ -224,7 +224,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
         session.detectDevices = [this] { detectDevices(); };
         session.showPause = [this] (int milliseconds, const juce::String& waitingFor)
         { showPause (milliseconds, waitingFor); };
-        session.handle = session.device().getHandle();
+        session.handle = libraryHandle.emplace (session.device()).get();
         revision = session.device().revision();
         discovery.detectDevices();
     }
@@ -259,11 +259,6 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
 UserInterface::~UserInterface()
 {
     printToConsole ("~UserInterface");
-
-    if (session.handle != nullptr)
-        session.device().deleteHandle (session.handle);
-
-    session.handle = nullptr;
 
     updateButton.reset();
     sendReportButton.reset();

@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "device/ChainSession.h"
+#include "device/LibraryHandle.h"
 #include "ui/ConsoleFeed.h"
 #include "ui/DeviceDiscovery.h"
 #include "ui/DevicesModel.h"
@@ -10,6 +11,8 @@
 #include "ui/FolderOpener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace zelvo
 {
@@ -157,6 +160,7 @@ private:
     ConsoleFeed consoleFeed;
     ChainSession session;
     DeviceDiscovery discovery;
+    std::optional<LibraryHandle> libraryHandle; // opened only with a library; lent to the session
     int revision = 0;
     bool updateRunning = false;
     bool readingDevices = false;
