@@ -8,6 +8,7 @@
 #include "cli/TerminalDiscoveryView.h"
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
+#include "device/LibraryHandle.h"
 #include "device/SharedDeviceLibrary.h"
 #include "device/SimulatedChainNotice.h"
 #include "device/SpeakerPower.h"
@@ -271,7 +272,10 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
         session.printToConsole (SimulatedChainNotice::consoleLine);
 
     run.result.simulated = device.isSimulated();
-    session.handle = device.getHandle();
+
+    // Deleted when this run returns, whichever way it ends.
+    const LibraryHandle libraryHandle (device);
+    session.handle = libraryHandle.get();
     session.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " +
                             JUCE_APPLICATION_VERSION_STRING);
     session.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
@@ -286,9 +290,7 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
         {
             session.printToConsole (unknownPortLine (options.port, ports));
             run.message = "unknown port " + options.port;
-            const auto exitCode = finish (run, "unknown-port", exitUsage);
-            device.deleteHandle (session.handle);
-            return exitCode;
+            return finish (run, "unknown-port", exitUsage);
         }
     }
 
@@ -301,12 +303,7 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     if (session.numDevices == 0)
         session.printToConsole ("No Zelvo devices found");
 
-    const auto exitCode = session.numDevices > 0 ? runCommand (run) : finish (run, "no-devices", exitNoChain);
-
-    if (session.handle != nullptr)
-        device.deleteHandle (session.handle);
-
-    return exitCode;
+    return session.numDevices > 0 ? runCommand (run) : finish (run, "no-devices", exitNoChain);
 }
 
 int runCommandLine (const juce::StringArray& arguments)

@@ -9,6 +9,7 @@
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
 #include "device/DeviceErrorText.h"
+#include "device/LibraryHandle.h"
 #include "device/SimulatedChainNotice.h"
 #include "host/PropertiesSettingsStore.h"
 #include "ui/DeviceDiscovery.h"
@@ -72,17 +73,14 @@ public:
         if (device.isSimulated())
             console.printToConsole (SimulatedChainNotice::consoleLine);
 
-        session.handle = device.getHandle();
+        // Deleted when the station returns, whichever way it ends.
+        const LibraryHandle libraryHandle (device);
+        session.handle = libraryHandle.get();
         console.printToConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " +
                                 JUCE_APPLICATION_VERSION_STRING);
         console.printToConsole ("ZelvoInterface revision " + juce::String (device.revision()));
 
-        const auto exitCode = runOnPort();
-
-        if (session.handle != nullptr)
-            device.deleteHandle (session.handle);
-
-        return exitCode;
+        return runOnPort();
     }
 
 private:

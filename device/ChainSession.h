@@ -7,28 +7,12 @@
 #include "core/SettingsStore.h"
 #include "core/StopRequest.h"
 #include "device/DeviceLibrary.h"
-#include "device/UploadStatus.h"
 
-#include <atomic>
 #include <functional>
 
 namespace zelvo
 {
 class UpdateObserver;
-
-/** Why the last upload job failed, as its closing box tells the user. */
-struct UploadFailure
-{
-    /** True once a job has failed; the run that started it then ends on that failure. */
-    bool failed = false;
-
-    /** True when the image itself was refused before the devices were asked for anything. */
-    bool imageRefused = false;
-
-    /** The device library's own words on the call that failed, or why the image was refused;
-        empty when neither says anything. */
-    juce::String cause;
-};
 
 /** The seams a front end hands to the engine: the window's, the command line's or a test's. */
 struct ToolSeams
@@ -41,8 +25,9 @@ struct ToolSeams
     SettingsStore& settings;
 };
 
-/** The state of one run of the tool against one chain: the library handle, the device count
-    and the last upload status. The main panel owns one; the workers and sequences share it. */
+/** The state of one run of the tool against one chain: the library handle and the device
+    count. The main panel owns one; the workers and sequences share it. A job keeps its outcome
+    to itself, for its caller to read once the job has returned. */
 class ChainSession
 {
 public:
@@ -53,18 +38,12 @@ public:
 
     ToolSeams seams;
 
-    /** The device library's handle for the whole run (null until opened). */
+    /** The device library's handle for the whole run (null until opened), lent by the front
+        end's LibraryHandle, which deletes it. */
     InterfaceHandle handle = nullptr;
 
     /** The device count as last reported by the library; position 0 is the Zelvo Deck. */
     int numDevices = 0;
-
-    /** Left by the upload workers; only UploadStatus::succeeded means success. */
-    std::atomic<UploadStatus> uploadStatus{UploadStatus::notStarted};
-
-    /** Left by the upload jobs on their own thread, read once the job has ended; cleared by the
-        update before it starts. */
-    UploadFailure uploadFailure;
 
     /** Told what the sequences read and did, when someone listens (the command line's JSON). */
     UpdateObserver* updateObserver = nullptr;

@@ -22,10 +22,8 @@ HexUploadJob::~HexUploadJob() = default;
 
 void HexUploadJob::run (JobProgress& progress)
 {
-    session.uploadStatus = UploadStatus::notStarted;
+    result = {};
     progress.setProgress (0.0);
-
-    session.uploadFailure = {};
 
     const auto deviceText = juce::String (device);
 
@@ -42,7 +40,9 @@ void HexUploadJob::run (JobProgress& progress)
     {
         session.printToConsole ("Uploading Hex file to device " + deviceText + " Failed");
         const auto libraryText = printDeviceError (session);
-        session.uploadFailure = {true, refusal.isNotEmpty(), refusal.isNotEmpty() ? refusal : libraryText};
+        result.failed = true;
+        result.imageRefused = refusal.isNotEmpty();
+        result.cause = refusal.isNotEmpty() ? refusal : libraryText;
     };
 
     HexImage hexImage;
@@ -65,7 +65,7 @@ void HexUploadJob::run (JobProgress& progress)
 
     auto& library = session.device();
     session.printToConsole ("Device " + deviceText + " Hex Upload Starting");
-    session.uploadStatus = UploadStatus::starting;
+    result.status = UploadStatus::starting;
 
     if (library.uploadHexStart (session.handle, device, uploadTargetOf (component)) != 0)
     {
@@ -73,7 +73,7 @@ void HexUploadJob::run (JobProgress& progress)
         return fail();
     }
 
-    session.uploadStatus = UploadStatus::started;
+    result.status = UploadStatus::started;
     const auto& facts = factsOf (component);
 
     if (isSmpsComponent (component) && !checkSmpsImage (hexImage, component, device, print))
@@ -106,21 +106,21 @@ void HexUploadJob::run (JobProgress& progress)
 
     if (partFailed)
     {
-        session.uploadStatus = UploadStatus::partFailed;
+        result.status = UploadStatus::partFailed;
         return fail();
     }
 
     session.printToConsole ("Device " + deviceText + " Hex Upload End");
-    session.uploadStatus = UploadStatus::ending;
+    result.status = UploadStatus::ending;
 
     if (library.uploadHexEnd (session.handle, uploadTargetOf (component)) != 0)
     {
-        session.uploadStatus = UploadStatus::endFailed;
+        result.status = UploadStatus::endFailed;
         return fail();
     }
 
     session.printToConsole ("Device " + deviceText + " Blessing acknowledged");
-    session.uploadStatus = UploadStatus::succeeded;
+    result.status = UploadStatus::succeeded;
     session.printToConsole ("Uploading Hex file to device " + deviceText + " Finished");
     progress.setProgress (1.0);
 }

@@ -3,12 +3,13 @@
 #include "core/Job.h"
 #include "device/ChainSession.h"
 #include "device/FirmwareComponent.h"
+#include "transfer/UploadOutcome.h"
 
 namespace zelvo
 {
 /** Uploads one Intel HEX image to one processor of one chain position, as the component's
-    catalogue entry says (chunks, start wait, SMPS letters). Leaves its outcome in
-    session.uploadStatus; only UploadStatus::succeeded means success. */
+    catalogue entry says (chunks, start wait, SMPS letters). Keeps how it ended for the caller to
+    read once the job has returned. */
 class HexUploadJob final : public Job
 {
 public:
@@ -19,10 +20,14 @@ public:
     void run (JobProgress& progress) override;
     JobKind kind() const override { return JobKind::hexUpload; }
 
+    /** How the upload ended; read it once the job runner has returned. */
+    const UploadOutcome& outcome() const noexcept { return result; }
+
 private:
     ChainSession& session;
     const int device;
     const juce::MemoryBlock& image;
     const FirmwareComponent component;
+    UploadOutcome result;
 };
 } // namespace zelvo

@@ -26,15 +26,15 @@ LdrUploadJob::~LdrUploadJob() = default;
 
 void LdrUploadJob::run (JobProgress& progress)
 {
-    session.uploadStatus = UploadStatus::notStarted;
-    session.uploadFailure = {};
+    result = {};
     progress.setProgress (0.0);
 
     const auto deviceText = juce::String (device);
     const auto fail = [&]
     {
         session.printToConsole ("Device " + deviceText + " Updating Failed");
-        session.uploadFailure = {true, false, printDeviceError (session)};
+        result.failed = true;
+        result.cause = printDeviceError (session);
     };
 
     const auto paddedSize = (image.getSize() + blockSize - 1) / blockSize * blockSize;
@@ -47,7 +47,7 @@ void LdrUploadJob::run (JobProgress& progress)
     auto& library = session.device();
 
     session.printToConsole ("Device " + deviceText + " ZelvoAudio_UploadLDRStart");
-    session.uploadStatus = UploadStatus::starting;
+    result.status = UploadStatus::starting;
     auto started = library.uploadLdrStart (session.handle, device, length, startAddress) == 0;
 
     for (int retry = 0; !started && retry < startRetries; ++retry)
@@ -64,7 +64,7 @@ void LdrUploadJob::run (JobProgress& progress)
     }
 
     session.clock().waitMs (firstPartDelayMs);
-    session.uploadStatus = UploadStatus::started;
+    result.status = UploadStatus::started;
 
     const auto scale = 1.0f / (float) length;
 
@@ -74,7 +74,7 @@ void LdrUploadJob::run (JobProgress& progress)
 
         if (library.uploadLdrPart (session.handle, data + offset, partLength) != 0)
         {
-            session.uploadStatus = UploadStatus::partFailed;
+            result.status = UploadStatus::partFailed;
             return fail();
         }
 
@@ -83,17 +83,17 @@ void LdrUploadJob::run (JobProgress& progress)
     }
 
     session.printToConsole ("Device " + deviceText + " ZelvoAudio_UploadLDREnd");
-    session.uploadStatus = UploadStatus::ending;
+    result.status = UploadStatus::ending;
     session.clock().waitMs (endDelayMs);
 
     if (library.uploadLdrEnd (session.handle) != 0)
     {
-        session.uploadStatus = UploadStatus::endFailed;
+        result.status = UploadStatus::endFailed;
         return fail();
     }
 
     session.printToConsole ("Device " + deviceText + " Blessing acknowledged");
-    session.uploadStatus = UploadStatus::succeeded;
+    result.status = UploadStatus::succeeded;
     session.printToConsole ("Device " + deviceText + " Updating Finished");
     progress.setProgress (1.0);
 }

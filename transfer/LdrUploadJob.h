@@ -2,12 +2,13 @@
 
 #include "core/Job.h"
 #include "device/ChainSession.h"
+#include "transfer/UploadOutcome.h"
 
 namespace zelvo
 {
 /** Uploads one LDR image (opaque bytes) to one chain position at a start address. Pads the
-    caller's block with zero bytes to whole 64-byte blocks. Leaves its outcome in
-    session.uploadStatus; only UploadStatus::succeeded means success. */
+    caller's block with zero bytes to whole 64-byte blocks. Keeps how it ended for the caller to
+    read once the job has returned. */
 class LdrUploadJob final : public Job
 {
 public:
@@ -18,10 +19,14 @@ public:
     void run (JobProgress& progress) override;
     JobKind kind() const override { return JobKind::ldrUpload; }
 
+    /** How the upload ended; read it once the job runner has returned. */
+    const UploadOutcome& outcome() const noexcept { return result; }
+
 private:
     ChainSession& session;
     const int device;
     juce::MemoryBlock& image;
     const int startAddress;
+    UploadOutcome result;
 };
 } // namespace zelvo

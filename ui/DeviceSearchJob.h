@@ -8,7 +8,9 @@ namespace zelvo
 {
 /** Looks for the chain on the job runner's thread, behind its progress window: the full search
     over every port, or the port the user picked. What it finds is kept in the buffered view
-    for the window to show afterwards. */
+    for the window to show afterwards. It searches through a session of its own, opened on the
+    panel's handle and count, and leaves the count it found for the caller to take once the job
+    has returned: the count the panel paints by changes only on the message thread. */
 class DeviceSearchJob final : public Job
 {
 public:
@@ -18,11 +20,13 @@ public:
         pickedPort
     };
 
-    DeviceSearchJob (ChainSession& sessionToUse, BufferedDiscoveryView& viewToFill, Search searchToRun)
-        : session (sessionToUse)
+    DeviceSearchJob (const ChainSession& panelSession, BufferedDiscoveryView& viewToFill, Search searchToRun)
+        : session (panelSession.seams)
         , view (viewToFill)
         , search (searchToRun)
     {
+        session.handle = panelSession.handle;
+        session.numDevices = panelSession.numDevices;
     }
 
     void run (JobProgress& progress) override
@@ -48,8 +52,11 @@ public:
     /** After a picked port: whether it could be selected. */
     bool pickedPortOpened = false;
 
+    /** The device count the search ended with; take it once the job has returned. */
+    int numDevices() const noexcept { return session.numDevices; }
+
 private:
-    ChainSession& session;
+    ChainSession session;
     BufferedDiscoveryView& view;
     const Search search;
 };

@@ -90,7 +90,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
         session.detectDevices = [this] { detectDevices(); };
         session.showPause = [this] (int milliseconds, const juce::String& waitingFor)
         { showPause (milliseconds, waitingFor); };
-        session.handle = session.device().getHandle();
+        session.handle = libraryHandle.emplace (session.device()).get();
         revision = session.device().revision();
         discovery.detectDevices();
     }
@@ -121,12 +121,8 @@ UserInterface::~UserInterface()
 {
     printToConsole ("~UserInterface");
 
-    if (session.handle != nullptr)
-        session.device().deleteHandle (session.handle);
-
-    session.handle = nullptr;
-
-    // The views go with the panel; any later line reaches the log only.
+    // The views go with the panel; any later line reaches the log only. The library handle is
+    // given back when its owner goes, after them.
     closing = true;
 }
 
@@ -453,6 +449,7 @@ void UserInterface::runDeviceSearch (bool pickedPort)
     DeviceSearchJob search (session, found,
                             pickedPort ? DeviceSearchJob::Search::pickedPort : DeviceSearchJob::Search::everyPort);
     session.seams.jobs.runJob (TRANS ("Searching for devices"), search);
+    session.numDevices = search.numDevices(); // taken on this thread, as the paint reads it
     found.showOn (*this);
 
     searchNoteLabel.setText (

@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "device/ChainSession.h"
+#include "device/LibraryHandle.h"
 #include "ui/AboutView.h"
 #include "ui/ConsoleFeed.h"
 #include "ui/DeviceDiscovery.h"
@@ -13,6 +14,8 @@
 #include "ui/SettingsView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace zelvo
 {
@@ -157,6 +160,7 @@ private:
     ConsoleFeed consoleFeed;
     ChainSession session;
     DeviceDiscovery discovery;
+    std::optional<LibraryHandle> libraryHandle; // opened only with a library; lent to the session
     int revision = 0;
     bool updateRunning = false;
     bool readingDevices = false;

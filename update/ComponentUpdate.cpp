@@ -127,12 +127,12 @@ juce::String announceStep (ChainSession& session, int position, const juce::Stri
     return stepText;
 }
 
-/** Prints the upload failure line with the session's upload status and adds it to failureText. */
+/** Prints the upload failure line with the status the upload ended on and adds it to failureText. */
 void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
-                          const juce::String& part)
+                          const juce::String& part, UploadStatus status)
 {
     const auto line = model + juce::String (position) + " " + part + " update failed during upload with code [" +
-                      juce::String (codeOf (session.uploadStatus.load())) + "]. Aborting.";
+                      juce::String (codeOf (status)) + "]. Aborting.";
     session.printToConsole (line);
     texts.failureText << line << "\n";
 }
@@ -145,11 +145,27 @@ void waitForReboot (ChainSession& session, const juce::String& model)
     session.seams.jobs.runJob ("Waiting for " + model + " reboot", wait);
 }
 
-/** The HEX upload job for one position and component; the image must outlive the job. */
-std::unique_ptr<Job> makeHexWorker (ChainSession& session, int position, const juce::MemoryBlock& image,
-                                    FirmwareComponent component)
+/** Runs the component's upload job behind the job runner's window and returns how it ended;
+    nothing for a component that has no way of being sent. */
+std::optional<UploadOutcome> runUpload (ChainSession& session, int position, juce::MemoryBlock& image,
+                                        FirmwareComponent component, const juce::String& stepText)
 {
-    return std::make_unique<HexUploadJob> (session, position, image, component);
+    if (isHexComponent (component))
+    {
+        HexUploadJob worker (session, position, image, component);
+        session.seams.jobs.runJob (stepText, worker);
+        return worker.outcome();
+    }
+
+    if (const auto startAddress = ldrStartAddressOf (component))
+    {
+        session.printToConsole ("Starting LDR thread with startAdress 0x" + juce::String::toHexString (*startAddress));
+        LdrUploadJob worker (session, position, image, *startAddress);
+        session.seams.jobs.runJob (stepText, worker);
+        return worker.outcome();
+    }
+
+    return std::nullopt;
 }
 
 // True when the step ran to the readout; false at the first failure, whose line is in failureText.
@@ -171,9 +187,6 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     componentNames (component, model, part);
     const auto stepText = announceStep (session, position, model, part, target);
 
-    // A worker that never got to run must not leave the previous upload's success behind.
-    session.uploadStatus = UploadStatus::notStarted;
-
     // A stop asked for before this point starts no upload; one asked for from here on waits for
     // the upload and its read-back (updateComponent ends the upload for the stop request).
     if (session.stop != nullptr && !session.stop->beginUpload())
@@ -184,26 +197,20 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
 
     uploadStarted = true;
 
-    if (isHexComponent (component))
-    {
-        auto worker = makeHexWorker (session, position, image, component);
-        session.seams.jobs.runJob (stepText, *worker);
-    }
-    else if (const auto startAddress = ldrStartAddressOf (component))
-    {
-        session.printToConsole ("Starting LDR thread with startAdress 0x" + juce::String::toHexString (*startAddress));
-        LdrUploadJob worker (session, position, image, *startAddress);
-        session.seams.jobs.runJob (stepText, worker);
-    }
-    else
+    // A job that never got to run (its window could not open) ends on notStarted: no success.
+    const auto upload = runUpload (session, position, image, component, stepText);
+
+    if (!upload.has_value())
     {
         texts.failureText << "Unknown target ID\n";
         return false;
     }
 
-    if (session.uploadStatus.load() != UploadStatus::succeeded)
+    texts.lastUpload = *upload;
+
+    if (!upload->succeeded())
     {
-        reportUploadFailure (session, texts, position, model, part);
+        reportUploadFailure (session, texts, position, model, part, upload->status);
         return false;
     }
 

@@ -7,7 +7,7 @@ namespace zelvo
 {
 UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition, UpdateTexts& texts)
 {
-    session.uploadFailure = {};
+    texts.lastUpload = {};
     auto outcome = manual ? runManualUpdate (session, manualPosition, texts) : runAutomaticUpdate (session, texts);
 
     // The tool never claims success for a device that did not report the version it was sent,
@@ -21,11 +21,11 @@ UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition,
         if (!texts.chainShrank && !texts.interrupted)
             texts.failure.kind = FailureKind::mismatch;
     }
-    else if (outcome == UpdateOutcome::failed && session.uploadFailure.failed)
+    else if (outcome == UpdateOutcome::failed && texts.lastUpload.failed)
     {
         // A failed upload ends the run at once: it is this run's failure.
-        texts.failure.kind = session.uploadFailure.imageRefused ? FailureKind::imageRefused : FailureKind::upload;
-        texts.failure.cause = session.uploadFailure.cause;
+        texts.failure.kind = texts.lastUpload.imageRefused ? FailureKind::imageRefused : FailureKind::upload;
+        texts.failure.cause = texts.lastUpload.cause;
     }
 
     finishUpdate (session, outcome, texts, manual);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/UploadOutcome.h"
 #include "update/FailureDetails.h"
 
 #include <juce_core/juce_core.h>
@@ -29,6 +30,10 @@ struct UpdateTexts
 
     /** Set when a stop was requested and honoured: the run ends Failed, its line is in failureText. */
     bool interrupted = false;
+
+    /** How the last upload job of the run ended, as the step took it from the job; a failed
+        one ends the run, and the closing box names its cause. */
+    UploadOutcome lastUpload;
 
     /** Why the update failed and what it left undone, completed when it has failed. */
     FailureDetails failure;

@@ -33,7 +33,7 @@ TEST (HexUploadJob, APicImageGoesOutInEightByteChunksAfterTheStartWait)
     RecordedProgress progress;
     job.run (progress);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
+    EXPECT_EQ (codeOf (job.outcome().status), 5);
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 1352", "UploadHEXEnd"}));
     EXPECT_EQ (test.clock.stamps, (Stamps{{"UploadHEXStart", 4000}}));
     EXPECT_EQ (test.console.getLines(),
@@ -62,7 +62,7 @@ TEST (HexUploadJob, AnSmpsImageIsCheckedAndGoesOutAtOnceInFortyEightByteChunks)
     HexUploadJob job (test.session, 1, image, FirmwareComponent::PrimarySmpsApp);
     test.run (job);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
+    EXPECT_EQ (codeOf (job.outcome().status), 5);
     // The identity bytes at 0x7FF8 stretch the range to the end of their block: 0x8000 / 64 chunks.
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 512", "UploadHEXEnd"}));
     EXPECT_EQ (test.chain.calls()[1].args, (std::vector<int>{48, 2}));
@@ -108,7 +108,7 @@ TEST (HexUploadJob, ARejectedTextMakesNoDeviceCall)
         expected.addArray (
             {"Device 1 Hex file invalid", "Uploading Hex file to device 1 Failed", "DLL Error: Port COM3 busy"});
 
-        EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 0) << c.name;
+        EXPECT_EQ (codeOf (job.outcome().status), 0) << c.name;
         EXPECT_EQ (test.chain.callNames(), juce::StringArray ({"GetError"})) << c.name;
         EXPECT_EQ (test.console.getLines(), expected) << c.name;
         EXPECT_TRUE (test.clock.stamps.empty()) << c.name;
@@ -122,7 +122,7 @@ TEST (HexUploadJob, AFailedStartEndsWithStatusOne)
     HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     test.run (job);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 1);
+    EXPECT_EQ (codeOf (job.outcome().status), 1);
     EXPECT_EQ (test.chain.callNames(), juce::StringArray ({"UploadHEXStart", "GetError"}));
     EXPECT_EQ (test.console.getLines(),
                juce::StringArray ({"Device 1 Hex Upload Starting", "Device 1 Hex Upload Failed To Start",
@@ -136,7 +136,7 @@ TEST (HexUploadJob, AnSmpsImageForAnotherProcessorIsRejectedAfterTheStart)
     HexUploadJob job (test.session, 1, image, FirmwareComponent::PrimarySmpsApp);
     test.run (job);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 2);
+    EXPECT_EQ (codeOf (job.outcome().status), 2);
     EXPECT_EQ (test.chain.callNames(), juce::StringArray ({"UploadHEXStart", "GetError"}));
     EXPECT_EQ (test.console.getLines(), juce::StringArray ({"Device 1 Hex Upload Starting", "Device 1 Hex file invalid",
                                                             "Uploading Hex file to device 1 Failed"}));
@@ -149,7 +149,7 @@ TEST (HexUploadJob, AFailedPartStopsTheTransferWithoutEndCall)
     HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     test.run (job);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 3);
+    EXPECT_EQ (codeOf (job.outcome().status), 3);
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 100", "GetError"}));
     EXPECT_EQ (test.console.getLines(),
                juce::StringArray (
@@ -163,7 +163,7 @@ TEST (HexUploadJob, AFailedEndCallLeavesStatusSix)
     HexUploadJob job (test.session, 1, image, FirmwareComponent::PrimarySmpsApp);
     test.run (job);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 6);
+    EXPECT_EQ (codeOf (job.outcome().status), 6);
     EXPECT_EQ (test.foldedCalls(),
                juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 512", "UploadHEXEnd", "GetError"}));
     EXPECT_EQ (test.console.getLines()[2], "Device 1 Hex Upload End");
@@ -178,7 +178,7 @@ TEST (HexUploadJob, DataUpToTheTopOfWindowZeroEndsAfterTheLastBlock)
     HexUploadJob job (test.session, 1, image, FirmwareComponent::PicApp);
     test.run (job);
 
-    EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
+    EXPECT_EQ (codeOf (job.outcome().status), 5);
     EXPECT_EQ (test.foldedCalls(), juce::StringArray ({"UploadHEXStart", "UploadHEXPart x 8", "UploadHEXEnd"}));
 }
 } // namespace
@@ -215,7 +215,7 @@ TEST (HexUploadJob, ThePicStartWaitIsNamedInTheStatusLineAndTheSmpsHasNone)
         StatusAfterWaits progress (test.clock);
         job.run (progress);
 
-        ASSERT_EQ (codeOf (test.session.uploadStatus.load()), 5) << component;
+        ASSERT_EQ (codeOf (job.outcome().status), 5) << component;
 
         if (component == 0)
             EXPECT_EQ (progress.lines,

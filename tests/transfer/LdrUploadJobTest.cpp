@@ -47,7 +47,7 @@ TEST (LdrUploadJob, PadsToWholeBlocksAndSendsThemInParts)
         RecordedProgress progress;
         job.run (progress);
 
-        EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5) << c.size;
+        EXPECT_EQ (codeOf (job.outcome().status), 5) << c.size;
         EXPECT_EQ (test.foldedCalls(), c.calls) << c.size;
         EXPECT_EQ (test.chain.calls()[0].args, (std::vector<int>{1, (int) c.padded, 0x10000})) << c.size;
         EXPECT_EQ (test.clock.waits(), (std::vector<int>{1000, 2000})) << c.size;
@@ -99,7 +99,7 @@ TEST (LdrUploadJob, RetriesTheStartUpToThreeTimes)
         LdrUploadJob job (test.session, 1, image, 0x10000);
         test.run (job);
 
-        EXPECT_EQ (codeOf (test.session.uploadStatus.load()), c.status) << c.failures;
+        EXPECT_EQ (codeOf (job.outcome().status), c.status) << c.failures;
         EXPECT_EQ (test.foldedCalls(), c.calls) << c.failures;
         EXPECT_EQ (test.clock.waits(), c.waits) << c.failures;
 
@@ -146,7 +146,7 @@ TEST (LdrUploadJob, AFailedPartOrEndEndsTheUpload)
         LdrUploadJob job (test.session, 1, image, 0x10000);
         test.run (job);
 
-        EXPECT_EQ (codeOf (test.session.uploadStatus.load()), c.status);
+        EXPECT_EQ (codeOf (job.outcome().status), c.status);
         EXPECT_EQ (test.foldedCalls(), c.calls);
         EXPECT_EQ (test.console.getLines(), c.lines);
     }
@@ -161,7 +161,7 @@ TEST (LdrUploadJob, ASecondRunOnTheSameBlockFindsItPadded)
     {
         LdrUploadJob job (test.session, 1, image, 0x10000);
         test.run (job);
-        EXPECT_EQ (codeOf (test.session.uploadStatus.load()), 5);
+        EXPECT_EQ (codeOf (job.outcome().status), 5);
     }
 
     EXPECT_EQ (image.getSize(), 128u);

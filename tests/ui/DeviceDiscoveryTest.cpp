@@ -208,6 +208,30 @@ TEST_P (Discovery, OnTheSearchJobsThreadShowsTheSameOnceShown)
     EXPECT_EQ (rig.view.buttonsEnabled, c.buttonsEnabled);
 }
 
+// The panel paints by its session's count while the search runs: the job counts in a session of
+// its own, started from the panel's count, which the panel takes once the job has returned.
+TEST (DiscoverySearchJob, LeavesThePanelsCountAloneUntilItHasReturned)
+{
+    Rig rig (chainOn (threePorts, "COM3", devices3), "COM3");
+    BufferedDiscoveryView found (rig.view.portNames, rig.view.selected);
+    DeviceSearchJob search (rig.session, found, DeviceSearchJob::Search::everyPort);
+
+    rig.jobs.runJob ("Searching for devices", search);
+
+    EXPECT_EQ (rig.session.numDevices, 0);
+    EXPECT_EQ (search.numDevices(), 3);
+
+    // A remembered port that cannot be selected now keeps the count the panel had.
+    rig.session.numDevices = 3;
+    rig.chain.addFault ({"SetSerialPortIndex", 2, 0, "port busy"});
+    BufferedDiscoveryView again (found.portNames(), found.selectedPortIndex());
+    DeviceSearchJob searchAgain (rig.session, again, DeviceSearchJob::Search::everyPort);
+
+    rig.jobs.runJob ("Searching for devices", searchAgain);
+
+    EXPECT_EQ (searchAgain.numDevices(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P (Cases, Discovery, ::testing::ValuesIn (discoveryCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 

@@ -159,17 +159,39 @@ TEST (ComponentUpdateTest, FailuresAroundTheUpload)
 
 TEST (ComponentUpdateTest, AnUploadThatNeverRanIsNoSuccessLeftFromTheLastOne)
 {
-    // A job runner that could not run the worker (the window failed to open, say).
-    struct NothingRuns final : public JobRunner
+    // A job runner that runs the first upload, then could not run the next one (its window
+    // failed to open, say).
+    struct SecondUploadNeverRuns final : public JobRunner
     {
-        void runJob (const juce::String&, Job&) override {}
-    } nothingRuns;
+        explicit SecondUploadNeverRuns (JobRunner& runnerToUse)
+            : runner (runnerToUse)
+        {
+        }
+
+        void runJob (const juce::String& title, Job& job) override
+        {
+            const bool upload = job.kind() == JobKind::hexUpload || job.kind() == JobKind::ldrUpload;
+
+            if (!upload || uploads++ == 0)
+                runner.runJob (title, job);
+        }
+
+        JobRunner& runner;
+        int uploads = 0;
+    };
 
     SimulatedSession sim (twoSpeakers);
-    ChainSession session ({sim.library, sim.clock, sim.console, sim.prompts, nothingRuns, sim.settings});
+    SecondUploadNeverRuns secondUploadNeverRuns (sim.jobs);
+    ChainSession session ({sim.library, sim.clock, sim.console, sim.prompts, secondUploadNeverRuns, sim.settings});
     session.handle = sim.session.handle;
     session.numDevices = sim.session.numDevices;
-    session.uploadStatus = UploadStatus::succeeded; // the previous upload's success
+
+    // The previous upload's success.
+    auto firstImage = ldrBringing ("1.1");
+    UpdateTexts firstTexts;
+    ASSERT_TRUE (updateComponent (session, 1, firstImage, {1, 1}, FirmwareComponent::DspBootloader, firstTexts));
+    ASSERT_EQ (firstTexts.failureText, juce::String());
+
     auto image = ldrBringing ("1.2");
     UpdateTexts texts;
 

@@ -103,19 +103,22 @@ TEST_P (EmbeddedImageTest, TheDeviceReportsTheVersionTheImageBringsAfterItsUploa
         { "deviceId": 4, "appVersion": "1.1", "dspAppVersion": "1.1", "dspBootloaderVersion": "0.1", "lmxAppVersion": "0.1" } ])"));
 
     auto block = row.image.copy();
+    auto status = UploadStatus::notStarted;
 
     if (row.hex)
     {
         HexUploadJob job (sim.session, row.position, block, row.component);
         sim.jobs.runJob ("upload", job);
+        status = job.outcome().status;
     }
     else
     {
         LdrUploadJob job (sim.session, row.position, block, *ldrStartAddressOf (row.component));
         sim.jobs.runJob ("upload", job);
+        status = job.outcome().status;
     }
 
-    EXPECT_EQ (codeOf (sim.session.uploadStatus.load()), 5) << sim.console.getLines().joinIntoString ("\n");
+    EXPECT_EQ (codeOf (status), 5) << sim.console.getLines().joinIntoString ("\n");
     EXPECT_EQ (sim.versionAt (row.position, row.versionProperty),
                juce::String (row.brings.major) + "." + juce::String (row.brings.minor));
 }
