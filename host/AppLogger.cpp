@@ -18,7 +18,7 @@ juce::MemoryBlock bytesFrom (const juce::File& file, juce::int64 from, juce::int
     juce::FileInputStream in (file);
 
     if (in.openedOk() && to > from && in.setPosition (from))
-        in.readIntoMemoryBlock (bytes, (size_t) (to - from));
+        in.readIntoMemoryBlock (bytes, (juce::pointer_sized_int) (to - from));
 
     return bytes;
 }

@@ -138,6 +138,14 @@ const juce::String speakerBehindChain = R"("devices": [
       "dspBootloaderVersion": "1.2", "serialNumber": 2001 } ])";
 
 /** A valid Intel HEX text whose window-0 data carries the version text the device looks for. */
+/** A 200 reply with this body. */
+ServerReply replyWith (const juce::String& body)
+{
+    ServerReply reply;
+    reply.body = body;
+    return reply;
+}
+
 juce::String hexCarrying (const juce::String& versionText)
 {
     juce::String text;
@@ -274,7 +282,7 @@ TEST_F (CommandLineFixture, FlashUploadsAFileWithTheVersionOfItsName)
 TEST_F (CommandLineFixture, ReportIsSentToTheConfiguredEndpoint)
 {
     writeScenario (upToDateChain);
-    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply{200, "success"}; });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
     writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     const auto result = run ({"report", "--name", "Ann", "--email", "ann@example.org"});
@@ -290,7 +298,7 @@ TEST_F (CommandLineFixture, ReportIsSentToTheConfiguredEndpoint)
 TEST_F (CommandLineFixture, SaveOnlyReportContactsNoServerAndEndsWithZero)
 {
     writeScenario (upToDateChain);
-    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply{200, "success"}; });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
     writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     const auto result = run ({"report", "--save-only"});
@@ -305,7 +313,7 @@ TEST_F (CommandLineFixture, SaveOnlyReportContactsNoServerAndEndsWithZero)
 TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
 {
     writeScenario (upToDateChain);
-    LocalHttpServer server ([] (const ReceivedRequest&) { return ServerReply{200, "unsuccessful"}; });
+    LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("unsuccessful"); });
     writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
 
     const auto result = run ({"report"});
