@@ -362,6 +362,16 @@ public:
 
     /** Waits until the keyboard focus is in the window (the framework takes keys in a child
         window of its own); false on timeout. */
+    /** Which window has the keyboard, for a failure message: its title and number. */
+    juce::String describeFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focus, &revert);
+        return "the keyboard is with \"" + titleOf (focus) + "\" (window 0x" +
+               juce::String::toHexString ((juce::int64) focus) + ")";
+    }
+
     bool waitForFocus (Window window, int timeoutMs)
     {
         return waitFor (

@@ -383,7 +383,9 @@ TEST_F (ManualUpdateEndToEnd, TheConfirmationNamesTheSerialNumberAndCancelUpload
     watcher.pressKey (XK_Return);
 
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
-    ASSERT_NE (confirmation, 0u) << "no confirmation; the log:\n" << log.loadFileAsString();
+    ASSERT_NE (confirmation, 0u) << "no confirmation; " << watcher.describeFocus() << ", the file dialog is 0x"
+                                 << juce::String::toHexString ((juce::int64) dialog) << "; the log:\n"
+                                 << log.loadFileAsString();
     expectOwnedByTheMainWindow (confirmation, "the confirmation");
     EXPECT_TRUE (log.loadFileAsString().contains (
         "Asking to upload deck3.9.zd2 (v3.9) to position 0, Zelvo Deck, serial 1001, Main Application now v3.9"))
