@@ -46,11 +46,12 @@ mkdir -p "$reports"
 # The options are set before the build: it runs the test programs to list their tests.
 ZELVO_BUILD_DIR="$build_dir" scripts/build.sh -DZELVO_SANITIZER="$sanitizer" "${compiler[@]}"
 
-# As in scripts/test.sh: -noreset keeps the display up between window tests, -j 3 lets the
-# report test that waits 30 s on a trickling server overlap the rest.
+# As in scripts/test.sh, -noreset keeps the display up between window tests. Two tests at a
+# time, not three: the instrumented programs run several times slower and use both cores, and a
+# window test's waits (30 s for a box) are meant for a tool that gets its share of them.
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --test-dir "$build_dir" --output-on-failure -j 3 -LE fuzz-timed "$@" || status=$?
+    ctest --test-dir "$build_dir" --output-on-failure -j 2 -LE fuzz-timed "$@" || status=$?
 
 if [ -n "$(ls -A "$reports")" ]; then
     for report in "$reports"/*; do
