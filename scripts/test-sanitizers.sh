@@ -3,7 +3,7 @@
 # tests under them (window tests under a virtual display, as scripts/test.sh does):
 #   address  AddressSanitizer + UndefinedBehaviorSanitizer, built with clang (build-asan/)
 #   thread   ThreadSanitizer (build-tsan/)
-# Both run every test: the engine's, the jobs', the window's and the command line's.
+# address runs every test; thread every test but the end-to-end window tests (see below).
 # The first report ends its process with a failure. Every report, also one from a program a test
 # starts (the tool, zelvo-update), is written to <build folder>/sanitizer-reports/ and printed at
 # the end; the run fails when there is any.
@@ -28,6 +28,7 @@ reports="$root/$build_dir/sanitizer-reports"
 # Only for third-party code, each with its reason.
 suppressions="$root/scripts/sanitizers"
 compiler=()
+left_out=()
 
 if [ "$sanitizer" = address ]; then
     # clang: its UndefinedBehaviorSanitizer honours log_path, gcc's does not (see cmake/Sanitizers.cmake).
@@ -38,6 +39,12 @@ if [ "$sanitizer" = address ]; then
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp:log_path=$reports/ubsan"
 else
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan"
+    # The end-to-end window tests start the whole tool and wait on the display in real time (a
+    # close, a focus): under ThreadSanitizer the tool runs many times slower and one of them
+    # timed out on a quiet machine. The panel, progress window and discovery tests still run
+    # here in the test process, the command line's process tests with the tool's threads, and
+    # the address run takes the end-to-end tests too.
+    left_out=(-E 'EndToEnd')
 fi
 
 scripts/install-deps.sh
@@ -51,7 +58,7 @@ ZELVO_BUILD_DIR="$build_dir" scripts/build.sh -DZELVO_SANITIZER="$sanitizer" "${
 # window test's waits (30 s for a box) are meant for a tool that gets its share of them.
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --test-dir "$build_dir" --output-on-failure -j 2 -LE fuzz-timed "$@" || status=$?
+    ctest --test-dir "$build_dir" --output-on-failure -j 2 -LE fuzz-timed "${left_out[@]}" "$@" || status=$?
 
 if [ -n "$(ls -A "$reports")" ]; then
     for report in "$reports"/*; do
