@@ -9,15 +9,24 @@ root="$(pwd)"
 
 scripts/install-windows-deps.sh
 
+source scripts/compiler-cache.sh
+
 build_dir="${ZELVO_WIN_BUILD_DIR:-build-win}"
 juce_dir="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 
 # Release, not a debug build: JUCE's big objects make the MinGW archiver and linker very slow at -O0.
-cmake -S . -B "$build_dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DJUCE_DIR="$juce_dir" \
-    -DZELVO_WINDOWS_DEPS_DIR="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}" > /dev/null
+mkdir -p "$build_dir"
+configure_log="$build_dir/configure.log"
+if ! cmake -S . -B "$build_dir" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        "${compiler_cache[@]}" \
+        -DJUCE_DIR="$juce_dir" \
+        -DZELVO_WINDOWS_DEPS_DIR="${ZELVO_WIN_DEPS_DIR:-$root/build-win-deps}" > "$configure_log" 2>&1; then
+    cat "$configure_log" >&2
+    echo "Configuring $build_dir failed (the output above is kept in $configure_log)." >&2
+    exit 1
+fi
 cmake --build "$build_dir" -j "$(nproc)" --target ZelvoUpdateTool zelvo_update ZelvoInterface
 
 version="$(cat "$build_dir/version.txt")"
@@ -51,3 +60,4 @@ scripts/build-windows-installer.sh "$stage" "$version" "$msi_file"
 if [ -n "${ZELVO_SIGN_CERT:-}" ] && [ -n "${ZELVO_SIGN_KEY:-}" ]; then
     scripts/sign-windows.sh "$msi_file"
 fi
+compiler_cache_report "$build_dir"

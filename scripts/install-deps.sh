@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tool and the tests need on Debian 12, and any further
-# packages named as arguments (the Windows build names its own).
-# Idempotent: when every package is already there it changes nothing.
+# Installs everything the build, the tool and the tests need on Debian 12, and the packages of
+# the further groups named as arguments:
+#   windows          the MinGW cross build, its installer, signing and the Wine tests
+#   debian-packages  building and checking the Debian packages
+# Idempotent: when every package is already there it changes nothing. With ZELVO_DEPS_INSTALLED
+# set (.ci/run installs every group once, first) it does nothing at all.
 set -euo pipefail
+
+if [ -n "${ZELVO_DEPS_INSTALLED:-}" ]; then
+    exit 0
+fi
+
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev
+    dpkg-dev nasm zip unzip
+    wixl msitools osslsigncode openssl
+    wine wine64
+)
+debian_packages_packages=(lintian appstream desktop-file-utils dpkg-dev systemd)
 
 packages=(
     build-essential cmake ninja-build pkg-config git python3
@@ -14,8 +30,18 @@ packages=(
     clang libclang-rt-14-dev clang-format
     python3-intelhex
     libxtst-dev xvfb xauth x11-utils imagemagick openbox xdotool
-    "$@"
+    ccache
 )
+for group in "$@"; do
+    case "$group" in
+        windows) packages+=("${windows_packages[@]}") ;;
+        debian-packages) packages+=("${debian_packages_packages[@]}") ;;
+        *)
+            echo "install-deps.sh: unknown group $group (windows, debian-packages)" >&2
+            exit 2
+            ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -7,12 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-scripts/install-deps.sh \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    libz-mingw-w64-dev \
-    dpkg-dev nasm zip unzip \
-    wixl msitools osslsigncode openssl \
-    wine wine64 openbox xdotool
+scripts/install-deps.sh windows
 
 # The upstream releases Debian 12 ships; the newest Debian revision of each (security fixes) is built.
 png_upstream=1.6.39

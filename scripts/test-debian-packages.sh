@@ -28,7 +28,7 @@ for package in "${packages[@]}"; do
     fi
 done
 
-scripts/install-deps.sh lintian appstream desktop-file-utils dpkg-dev systemd
+scripts/install-deps.sh debian-packages
 scripts/build-debian-packages.sh
 
 version="$(cat "$build_dir/version.txt")"
