@@ -1,6 +1,7 @@
 #include "ui/WindowPrompts.h"
 
 #include "report/ReportFormWindow.h"
+#include "ui/FileDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,36 +77,6 @@ juce::String withLongLinesBroken (const juce::String& title, const juce::String&
 
     return lines.joinIntoString ("\n");
 }
-
-/** The framework's file dialog with the name field taking the keys at once, so that a name
-    can be typed and Return pressed without a click. */
-class FileDialog final : public juce::FileChooserDialogBox
-{
-public:
-    FileDialog (const juce::String& title, juce::FileBrowserComponent& browser)
-        : juce::FileChooserDialogBox (title, {}, browser, false,
-                                      browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
-    {
-        for (auto* child : browser.getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-                nameField = field;
-
-        // The field would keep Escape to itself: it cancels, as everywhere else.
-        if (nameField != nullptr)
-            nameField->onEscapeKey = [this] { exitModalState (0); };
-    }
-
-    void focusGained (FocusChangeType cause) override
-    {
-        juce::FileChooserDialogBox::focusGained (cause);
-
-        if (nameField != nullptr && nameField->isShowing())
-            nameField->grabKeyboardFocus();
-    }
-
-private:
-    juce::Component::SafePointer<juce::TextEditor> nameField;
-};
 } // namespace
 
 std::unique_ptr<juce::AlertWindow> WindowPrompts::makeBox (MessageIcon icon, const juce::String& title,
