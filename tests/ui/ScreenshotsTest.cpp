@@ -2,6 +2,7 @@
 // framework's own renderer from the real components. Runs only when ZELVO_SCREENSHOT_DIR names
 // a folder.
 #include "ui/ProgressWindows.h"
+#include "ui/UploadWatchText.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,16 @@ TEST (Screenshots, OfEveryProgressWindow)
 
     // The main view, Devices, the console and the confirmation box are taken from the real
     // tool in its window (scripts/take-screenshots.sh); the progress windows have no frame.
+    // The upload windows show the time elapsed under the job's own line.
     saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9",
-                        "Waiting for the PIC bootloader to start", -1.0,
+                        "Waiting for the PIC bootloader to start\n" + elapsedTimeText (2), -1.0,
                         folder.getChildFile ("progress-hex-waiting.png"));
-    saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9", "Sending the image", 0.42,
-                        folder.getChildFile ("progress-hex.png"));
-    saveProgressWindow ("Step (1/3) \nZelvo Deck (0) updating Main Application to v2.7", {}, 0.67,
+    saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9",
+                        "Sending the image\n" + elapsedTimeText (37), 0.42, folder.getChildFile ("progress-hex.png"));
+    saveProgressWindow ("Step (2/3) \nZelvo Sola (1) updating PIC app to v4.9",
+                        "Sending the image\n" + elapsedTimeText (52) + "\n" + noAnswerText ("Speaker 1", 12), 0.42,
+                        folder.getChildFile ("progress-hex-no-answer.png"));
+    saveProgressWindow ("Step (1/3) \nZelvo Deck (0) updating Main Application to v2.7", elapsedTimeText (65), 0.67,
                         folder.getChildFile ("progress-ldr.png"));
     saveProgressWindow ("Waiting for Zelvo Sola reboot", {}, 0.3, folder.getChildFile ("progress-reboot.png"));
     saveProgressWindow ("Turning on the speakers", {}, 0.55, folder.getChildFile ("pause-power-up.png"));
