@@ -126,6 +126,18 @@ TEST (ReportPost, ARedirectIsFollowedWhereverItsLocationStandsAndHoweverItIsWrit
     }
 }
 
+/** The words of the status line as the reason quotes them: libcurl hands them over, the
+    framework's stream on Windows does not. */
+juce::String statusWords (const juce::String& words)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (words);
+    return {};
+#else
+    return " " + words;
+#endif
+}
+
 ServerReply answer (int status, const juce::String& reason, const juce::String& body)
 {
     ServerReply reply;
@@ -147,8 +159,9 @@ TEST (ReportPost, OnlyA2xxAnswerHoldingSuccessCountsAsSentAndAnyOtherSaysWhy)
         {"200 with success", answer (200, "OK", "Report received: SUCCESS"), true, ""},
         {"201 with success", answer (201, "Created", "success"), true, ""},
         {"500 page holding success", answer (500, "Internal Server Error", "<p>success</p>"), false,
-         "The server answered 500 Internal Server Error"},
-        {"404 holding success", answer (404, "Not Found", "success"), false, "The server answered 404 Not Found"},
+         "The server answered 500" + statusWords ("Internal Server Error")},
+        {"404 holding success", answer (404, "Not Found", "success"), false,
+         "The server answered 404" + statusWords ("Not Found")},
         {"a status line without words", answer (503, "", "success"), false, "The server answered 503"},
         {"unsuccessful", answer (200, "OK", "Upload unsuccessful"), false,
          "The server's reply did not confirm the report: \"Upload unsuccessful\""},
@@ -159,7 +172,7 @@ TEST (ReportPost, OnlyA2xxAnswerHoldingSuccessCountsAsSentAndAnyOtherSaysWhy)
          "The server's reply did not confirm the report: \"" + juce::String::repeatedString ("word ", 24).trimEnd() +
              "...\""},
         {"control characters in the status line", answer (500, "Bad\x1b]0;owned\x07", "success"), false,
-         "The server answered 500 Bad ]0;owned"},
+         "The server answered 500" + statusWords ("Bad ]0;owned")},
     };
 
     for (const auto& c : cases)
@@ -213,7 +226,10 @@ TEST (ReportPost, AReportWithoutAnAnswerSaysWhyInTheConnectionsWords)
 
         EXPECT_FALSE (delivery.sent) << c.name;
         EXPECT_TRUE (delivery.whyNotSent.startsWith (c.whyStart)) << c.name << ": " << delivery.whyNotSent;
+#if !JUCE_WINDOWS
+        // libcurl's own words; the framework's stream on Windows has none of its own to give.
         EXPECT_TRUE (delivery.whyNotSent.contains (c.whyHolds)) << c.name << ": " << delivery.whyNotSent;
+#endif
         EXPECT_FALSE (delivery.whyNotSent.containsAnyOf ("\r\n")) << c.name;
     }
 
