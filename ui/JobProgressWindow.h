@@ -14,8 +14,8 @@ namespace zelvo
     (empty until the job sets one), a progress bar, no Cancel button (the escape key does not
     cancel either), and 15000 ms for the thread to stop if the window is torn down. With an
     owner it is centred on the owner's window and kept above it. A job that waits on one
-    device's answers also shows the time elapsed and, when the device has not answered for a
-    while, that it has not (ui/UploadWatchText.h). */
+    device's answers also shows, under the bar, the time elapsed and, when the device has not
+    answered for a while, that it has not (ui/UploadWatchText.h). */
 class JobProgressWindow : public juce::ThreadWithProgressWindow
 {
 public:

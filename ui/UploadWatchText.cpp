@@ -2,6 +2,8 @@
 
 namespace zelvo
 {
+namespace
+{
 juce::String elapsedTimeText (int seconds)
 {
     const auto time = juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2);
@@ -14,6 +16,7 @@ juce::String noAnswerText (const juce::String& deviceName, int seconds)
         .replace ("{n}", juce::String (seconds))
         .replace ("{device}", deviceName);
 }
+} // namespace
 
 juce::String uploadWatchLines (const ProgressWatch& watch, const juce::String& deviceName)
 {

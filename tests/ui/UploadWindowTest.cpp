@@ -60,11 +60,19 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 1000
     return true;
 }
 
-/** The text under a progress window's title, as the window shows it. */
+/** The job's status line under the window's title, then the lines under its bar, as the window
+    shows them. */
 juce::String shownText (JobProgressWindow& window)
 {
     auto* alert = window.getAlertWindow();
-    return alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false);
+    auto text = alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false);
+
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child);
+            label != nullptr && label->isVisible() && label->getComponentID() == "uploadWatchLines")
+            text << (text.isEmpty() ? "" : " | ") << label->getText();
+
+    return text;
 }
 
 /** A controller and one loudspeaker on an in-process simulated chain, every call answered at
@@ -114,17 +122,18 @@ TEST_F (UploadWindow, AHeldUploadSaysAfterTenSecondsOnTheClockThatTheDeviceDoesN
     window.launchThread();
 
     // Past the bootloader's 4 s start wait, the first part is held: the upload stands still.
-    ASSERT_TRUE (dispatchUntil ([&] { return shownText (window).contains ("Sending the image"); }))
+    EXPECT_TRUE (dispatchUntil ([&] { return shownText (window) == "Sending the image | Time elapsed: 0:04"; }))
         << shownText (window);
-    EXPECT_EQ (shownText (window), "Sending the image\nTime elapsed: 0:04");
 
     rig.clock.waitMs (9000);
-    ASSERT_TRUE (dispatchUntil ([&] { return shownText (window).contains ("0:13"); })) << shownText (window);
-    EXPECT_EQ (shownText (window), "Sending the image\nTime elapsed: 0:13");
+    EXPECT_TRUE (dispatchUntil ([&] { return shownText (window).contains ("0:13"); })) << shownText (window);
+    EXPECT_EQ (shownText (window), "Sending the image | Time elapsed: 0:13");
 
     rig.clock.waitMs (1000);
-    ASSERT_TRUE (dispatchUntil ([&] { return shownText (window).contains ("No answer"); })) << shownText (window);
-    EXPECT_EQ (shownText (window), "Sending the image\nTime elapsed: 0:14\nNo answer from Speaker 1 for 10 s");
+    EXPECT_TRUE (dispatchUntil (
+        [&]
+        { return shownText (window) == "Sending the image | Time elapsed: 0:14\nNo answer from Speaker 1 for 10 s"; }))
+        << shownText (window);
 
     ASSERT_TRUE (gate.create());
     ASSERT_TRUE (dispatchUntil ([&] { return !window.getAlertWindow()->isCurrentlyModal(); }));
