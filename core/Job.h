@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 namespace zelvo
 {
@@ -26,6 +30,13 @@ enum class JobKind
     deviceSearch  ///< looking for the chain on the serial ports
 };
 
+/** The device a job talks to, by its chain position, and the clock the job waits on. */
+struct WatchedDevice
+{
+    int position = 0;
+    Clock* clock = nullptr;
+};
+
 /** A long piece of work that runs on a worker thread while the caller waits. */
 class Job
 {
@@ -37,6 +48,10 @@ public:
 
     /** Which window the tool shows for it. */
     virtual JobKind kind() const = 0;
+
+    /** Set for a job that waits on one device's answers (an upload): its window shows the time
+        elapsed and says when the device has not answered for a while. */
+    virtual std::optional<WatchedDevice> watchedDevice() const { return std::nullopt; }
 };
 
 /** Runs one job to its end and returns only then. In the tool: behind a modal progress window. */

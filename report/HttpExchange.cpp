@@ -17,6 +17,13 @@ juce::String redirectLocation (const HttpAnswer& answer)
     return isRedirect (answer.status) ? answer.headers.getValue ("Location", {}).trim() : juce::String();
 }
 
+HttpAnswer failedExchange (const juce::String& why)
+{
+    HttpAnswer answer;
+    answer.failure = why;
+    return answer;
+}
+
 int remainingMs (ExchangeDeadline deadline)
 {
     const auto left =

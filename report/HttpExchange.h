@@ -13,6 +13,12 @@ struct HttpAnswer
     bool answered = false;
     int status = 0;
 
+    /** The words after the status number in the status line ("Internal Server Error"). */
+    juce::String reason;
+
+    /** Why no answer came, in the connection's own words; empty once answered. */
+    juce::String failure;
+
     /** The response headers, read as headers whatever their order: names compare without
         regard to case, a repeated name's values are joined with ",". */
     juce::StringPairArray headers;
@@ -39,6 +45,12 @@ juce::String redirectLocation (const HttpAnswer& answer);
     url goes to its host directly, never through a proxy: plain http is only permitted to the
     loopback host. Blocks the calling thread. */
 HttpAnswer exchangeOnce (const juce::String& url, const juce::MemoryBlock* body, ExchangeDeadline deadline);
+
+/** An exchange that brought no answer, and why. */
+HttpAnswer failedExchange (const juce::String& why);
+
+/** Why an exchange still under way at its deadline was given up. */
+constexpr const char* timeLimitPassed = "No complete answer within the time limit";
 
 /** Milliseconds left until the deadline, at least 1. */
 int remainingMs (ExchangeDeadline deadline);

@@ -32,7 +32,9 @@ size_t onHeaderLine (char* data, size_t size, size_t count, void* user)
 
     if (line.startsWith ("HTTP/"))
     {
-        transfer.answer.status = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+        const auto afterVersion = line.fromFirstOccurrenceOf (" ", false, false);
+        transfer.answer.status = afterVersion.getIntValue();
+        transfer.answer.reason = afterVersion.fromFirstOccurrenceOf (" ", false, false).trim();
         transfer.answer.headers.clear();
     }
     else if (line.containsChar (':'))
@@ -75,9 +77,10 @@ HttpAnswer exchangeOnce (const juce::String& url, const juce::MemoryBlock* body,
     const std::unique_ptr<CURL, CurlCleanup> curl (curl_easy_init());
 
     if (curl == nullptr)
-        return {};
+        return failedExchange ("The HTTP client could not be started");
 
     Transfer transfer;
+    char errorText[CURL_ERROR_SIZE] = {};
     const juce::String userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
     const std::unique_ptr<curl_slist, CurlCleanup> headers (
         curl_slist_append (nullptr, "Content-Type: application/x-www-form-urlencoded"));
@@ -91,6 +94,7 @@ HttpAnswer exchangeOnce (const juce::String& url, const juce::MemoryBlock* body,
     curl_easy_setopt (curl.get(), CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt (curl.get(), CURLOPT_WRITEFUNCTION, onBodyBytes);
     curl_easy_setopt (curl.get(), CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt (curl.get(), CURLOPT_ERRORBUFFER, errorText);
 
     if (url.startsWithIgnoreCase ("http:"))
         curl_easy_setopt (curl.get(), CURLOPT_NOPROXY, "*");
@@ -107,9 +111,15 @@ HttpAnswer exchangeOnce (const juce::String& url, const juce::MemoryBlock* body,
 
     // A stop of our own (the reply's first 64 KiB are in, or a redirect) still came with an
     // answer; a time-out or a connection that never answered did not.
-    if ((result != CURLE_OK && result != CURLE_WRITE_ERROR) || transfer.answer.status == 0 ||
-        std::chrono::steady_clock::now() >= deadline)
-        return {};
+    if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
+        return failedExchange (errorText[0] != 0 ? juce::String (errorText)
+                                                 : juce::String (curl_easy_strerror (result)));
+
+    if (transfer.answer.status == 0)
+        return failedExchange ("The server sent no HTTP answer");
+
+    if (std::chrono::steady_clock::now() >= deadline)
+        return failedExchange (timeLimitPassed);
 
     transfer.answer.answered = true;
     transfer.answer.body = juce::String::createStringFromData (transfer.body.getData(), (int) transfer.body.getSize());

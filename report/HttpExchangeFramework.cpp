@@ -127,7 +127,8 @@ HttpAnswer exchangeOnce (const juce::String& url, const juce::MemoryBlock* body,
         StreamDeadline watch (stream, deadline);
 
         if (!stream.connect (nullptr))
-            return {};
+            return failedExchange (watch.hasExpired() ? juce::String (timeLimitPassed)
+                                                      : juce::String ("No connection to the server could be made"));
 
         answer.status = stream.getStatusCode();
         answer.headers = headersOf (stream.getResponseHeaders());
@@ -136,7 +137,7 @@ HttpAnswer exchangeOnce (const juce::String& url, const juce::MemoryBlock* body,
             answer.body = readReply (stream, watch);
 
         if (watch.hasExpired())
-            return {};
+            return failedExchange (timeLimitPassed);
     }
 
     answer.answered = true;

@@ -52,14 +52,20 @@ void ReportJob::run (JobProgress& progress)
     session.printToConsole (report);
     progress.setProgress (0.5);
 
-    const auto reply = saveOnly ? juce::String() : postReport (endpoint, report, timeoutMs);
     sendFailed = false;
 
-    if (!saveOnly && reply.containsIgnoreCase ("success") && !reply.containsIgnoreCase ("unsuccess"))
+    if (!saveOnly)
     {
-        sent = true;
-        resultMessage = "Your system report has been sent to the Zelvo Audio support team.\n";
+        const auto delivery = postReport (endpoint, report, timeoutMs);
+        sent = delivery.sent;
+        whyNotSent = delivery.whyNotSent;
+
+        if (!sent)
+            session.printToConsole ("Report not sent: " + whyNotSent);
     }
+
+    if (sent)
+        resultMessage = "Your system report has been sent to the Zelvo Audio support team.\n";
     else
         saveOnDesktop (report);
 
@@ -74,11 +80,14 @@ void ReportJob::saveOnDesktop (const juce::String& report)
     saved = !saveFailed;
     sendFailed = !saveOnly;
 
+    // A report that was not sent says why before it says where its copy is.
+    const auto notSent = "Failed to send report !\n\n" + whyNotSent + "\n\n";
+
     if (saveFailed)
         resultMessage = saveOnly ? "The report could not be saved on your desktop:\n" + path
-                                 : "Failed to send report !\n\nIt could not be saved on your desktop either:\n" + path;
+                                 : notSent + "It could not be saved on your desktop either:\n" + path;
     else
         resultMessage = saveOnly ? "The report has been saved on your desktop:\n" + path
-                                 : "Failed to send report !\n\nIt has been saved on your desktop:\n" + path;
+                                 : notSent + "It has been saved on your desktop:\n" + path;
 }
 } // namespace zelvo

@@ -34,8 +34,11 @@ public:
     /** True when sending failed and the report was saved (or its saving tried) instead. */
     bool sendFailed = false;
 
-    /** True when the endpoint confirmed the report. */
+    /** True when the endpoint confirmed the report: a 2xx answer holding "success". */
     bool sent = false;
+
+    /** Why a report that was to be sent was not, in the connection's or the server's words. */
+    juce::String whyNotSent;
 
     /** True when the report was written to the desktop file. */
     bool saved = false;

@@ -2,6 +2,7 @@
 
 #include "report/HttpExchange.h"
 #include "report/ReportEndpoint.h"
+#include "report/UserInputBlock.h"
 
 namespace zelvo
 {
@@ -9,14 +10,59 @@ namespace
 {
 constexpr int maxRedirects = 5;
 
+/** The most of a server's text that the reason for a failed send quotes. */
+constexpr int maxQuotedCharacters = 120;
+
 /** The URL exactly as written, query included. A lone trailing '?' carries nothing and is left off. */
 juce::String requestUrl (const juce::String& target)
 {
     return target.endsWithChar ('?') ? target.dropLastCharacters (1) : target;
 }
+
+/** Text from the other side, fit for one line of a box or a terminal: no control character,
+    white space squeezed, cut short when long. */
+juce::String quoted (const juce::String& text)
+{
+    auto words = juce::StringArray::fromTokens (oneLineField (text), " ", "");
+    words.removeEmptyStrings();
+    const auto oneLine = words.joinIntoString (" ");
+    return oneLine.length() > maxQuotedCharacters ? oneLine.substring (0, maxQuotedCharacters).trimEnd() + "..."
+                                                  : oneLine;
+}
+
+ReportDelivery notSent (const juce::String& why, const juce::String& reply = {})
+{
+    return {false, reply, why};
+}
+
+/** The verdict on the answer that ended the exchange. */
+ReportDelivery verdictOn (const HttpAnswer& answer)
+{
+    if (replyConfirmsReport (answer.status, answer.body))
+        return {true, answer.body, {}};
+
+    if (answer.status < 200 || answer.status > 299)
+    {
+        const auto reason = quoted (answer.reason);
+        return notSent ("The server answered " + juce::String (answer.status) +
+                            (reason.isNotEmpty() ? " " + reason : juce::String()),
+                        answer.body);
+    }
+
+    const auto text = quoted (answer.body);
+    return notSent (text.isEmpty() ? juce::String ("The server's reply was empty")
+                                   : "The server's reply did not confirm the report: \"" + text + "\"",
+                    answer.body);
+}
 } // namespace
 
-juce::String postReport (const juce::String& endpoint, const juce::String& report, int timeoutMs)
+bool replyConfirmsReport (int status, const juce::String& reply)
+{
+    return status >= 200 && status <= 299 && reply.containsIgnoreCase ("success") &&
+           !reply.containsIgnoreCase ("unsuccess");
+}
+
+ReportDelivery postReport (const juce::String& endpoint, const juce::String& report, int timeoutMs)
 {
     const juce::MemoryBlock body (report.toRawUTF8(), report.getNumBytesAsUTF8());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
@@ -28,22 +74,24 @@ juce::String postReport (const juce::String& endpoint, const juce::String& repor
     for (int redirects = 0; redirects <= maxRedirects; ++redirects)
     {
         if (!ReportEndpoint::isPermitted (target))
-            return {};
+            return notSent (redirects == 0 ? "The report address is not one a report may go to (https, or plain "
+                                             "http to this computer only)"
+                                           : "The server sent the report on to an address it may not go to");
 
         const auto answer = exchangeOnce (requestUrl (target), post ? &body : nullptr, deadline);
 
         if (!answer.answered)
-            return {};
+            return notSent ("No answer from the server: " + quoted (answer.failure));
 
         const auto location = redirectLocation (answer);
 
         if (location.isEmpty())
-            return answer.body;
+            return verdictOn (answer);
 
         target = ReportEndpoint::resolveLocation (target, location);
         post = post && redirectKeepsPost (answer.status);
     }
 
-    return {};
+    return notSent ("The server sent the report on more than " + juce::String (maxRedirects) + " times");
 }
 } // namespace zelvo

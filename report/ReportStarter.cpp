@@ -33,6 +33,6 @@ ReportResult startReport (ChainSession& session, bool saveOnly)
 
     const auto icon = job.sendFailed || job.saveFailed ? MessageIcon::warning : MessageIcon::information;
     session.seams.prompts.showMessage (icon, "Zelvo Update Tool", job.resultMessage);
-    return {true, job.sent, job.saved, job.resultMessage};
+    return {true, job.sent, job.saved, job.whyNotSent, job.resultMessage};
 }
 } // namespace zelvo

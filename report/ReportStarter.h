@@ -10,6 +10,7 @@ struct ReportResult
     bool jobRan = false; ///< false when power-up or the refresh stopped it first
     bool sent = false;
     bool saved = false;
+    juce::String whyNotSent; ///< empty unless a report that was to be sent was not
     juce::String resultMessage;
 };
 

@@ -19,6 +19,7 @@ public:
 
     void run (JobProgress& progress) override;
     JobKind kind() const override { return JobKind::hexUpload; }
+    std::optional<WatchedDevice> watchedDevice() const override { return WatchedDevice{device, &session.clock()}; }
 
     /** How the upload ended; read it once the job runner has returned. */
     const UploadOutcome& outcome() const noexcept { return result; }

@@ -43,6 +43,9 @@ juce::String reportOutcomeNote (const ReportResult& result, juce::Time at)
     if (result.sent)
         return "Last report sent at " + time;
 
+    if (result.saved && result.whyNotSent.isNotEmpty())
+        return "Last report NOT sent at " + time + "; it was saved on the desktop";
+
     if (result.saved)
         return "Last report saved on the desktop at " + time;
 

@@ -319,7 +319,43 @@ TEST_F (CommandLineFixture, AReportThatIsNotSentEndsWithOne)
     const auto result = run ({"report"});
 
     EXPECT_EQ (result.exitCode, 1) << result.output;
-    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
+    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nThe server's reply did not confirm the report: "
+                                         "\"unsuccessful\"\n\nIt has been saved on your desktop:\n"))
+        << result.output;
+}
+
+TEST_F (CommandLineFixture, AnErrorPageHoldingSuccessIsNotSentAndSaysWhyAndWhereTheCopyIs)
+{
+    writeScenario (upToDateChain);
+    LocalHttpServer server (
+        [] (const ReceivedRequest&)
+        {
+            auto reply = replyWith ("<html><body><h1>success</h1> is not what happened</body></html>");
+            reply.status = 500;
+            reply.reason = "Internal Server Error";
+            return reply;
+        });
+    writeSetting ("REPORT_ENDPOINT", server.url ("/SendReport.php?"));
+
+    const auto saved = [this]
+    { return home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt"); };
+
+    const auto result = run ({"report"});
+
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_EQ (server.getRequests().size(), 1u);
+    ASSERT_EQ (saved().size(), 1);
+    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nThe server answered 500 Internal Server Error\n\n"
+                                         "It has been saved on your desktop:\n" +
+                                         saved()[0].getFullPathName() + "\n"))
+        << result.output;
+
+    const auto json = runJson ({"report"}, 1);
+    ASSERT_TRUE (json.isObject());
+    EXPECT_EQ (json["outcome"].toString(), "saved-not-sent");
+    EXPECT_TRUE (json["message"].toString().contains ("The server answered 500 Internal Server Error"));
+    EXPECT_TRUE (json["message"].toString().contains ("It has been saved on your desktop:\n" +
+                                                      home.getChildFile ("Desktop/ZelvoReport-").getFullPathName()));
 }
 
 TEST_F (CommandLineFixture, ReportFieldsForgeNoLineAndSendNoEscapeCodeToTheTerminal)
@@ -541,7 +577,8 @@ TEST_F (CommandLineFixture, AReportAgainstAnEndlessTrickleEndsWithinTheTimeLimit
     EXPECT_EQ (result.exitCode, 1) << result.output;
     EXPECT_GE (took, 29000u);
     EXPECT_LT (took, 35000u);
-    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nIt has been saved on your desktop:\n"));
+    EXPECT_TRUE (result.output.contains ("Failed to send report !\n\nNo answer from the server: ")) << result.output;
+    EXPECT_TRUE (result.output.contains ("\n\nIt has been saved on your desktop:\n")) << result.output;
     EXPECT_EQ (home.getChildFile ("Desktop").findChildFiles (juce::File::findFiles, false, "ZelvoReport-*.txt").size(),
                1);
 }

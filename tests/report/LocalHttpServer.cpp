@@ -148,7 +148,8 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
     }
 
     const auto body = reply.body.toRawUTF8();
-    sendText (connection, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + reply.leadingHeaders +
+    sendText (connection, "HTTP/1.1 " + juce::String (reply.status) + " " + reply.reason + "\r\n" +
+                              reply.leadingHeaders +
                               "Content-Length: " + juce::String (reply.body.getNumBytesAsUTF8()) +
                               "\r\nConnection: close\r\n" + reply.extraHeaders + "\r\n");
     connection.write (body, (int) reply.body.getNumBytesAsUTF8());
@@ -157,7 +158,7 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
 void LocalHttpServer::sendPieces (juce::StreamingSocket& connection, const ServerReply& reply)
 {
     sendText (connection,
-              "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + reply.leadingHeaders +
+              "HTTP/1.1 " + juce::String (reply.status) + " " + reply.reason + "\r\n" + reply.leadingHeaders +
                   (reply.contentLength >= 0 ? "Content-Length: " + juce::String (reply.contentLength) + "\r\n"
                                             : juce::String()) +
                   "Connection: close\r\n" + reply.extraHeaders + "\r\n");

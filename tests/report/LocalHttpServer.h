@@ -21,6 +21,7 @@ struct ReceivedRequest
 struct ServerReply
 {
     int status = 200;
+    juce::String reason = "Reply"; // the status line's words after the status
     juce::String body;
     juce::String extraHeaders;   // complete lines, each ending in "\r\n", after the server's own
     juce::String leadingHeaders; // the same, right after the status line, before the server's own

@@ -86,28 +86,45 @@ TEST_F (ReportJobTest, EveryFailedSendIsSavedWithTheWarningText)
             return reply;
         });
     LocalHttpServer notPermitted ([] (const ReceivedRequest&) { return replyWith ("success"); }, "127.0.0.2");
+    LocalHttpServer failing (
+        [] (const ReceivedRequest&)
+        {
+            auto reply = replyWith ("<html><body>success</body></html>");
+            reply.status = 500;
+            reply.reason = "Internal Server Error";
+            return reply;
+        });
 
     const struct
     {
         const char* name;
         juce::String endpoint;
+        juce::String whyStart;
     } cases[] = {
-        {"unsuccessful reply", replying.url ("/Unsuccessful")},
-        {"empty reply", replying.url ("/")},
-        {"refused", "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort()) + "/SendReport.php?"},
-        {"never answers", silent.url ("/SendReport.php?")},
-        {"plain http to another host", notPermitted.url ("/SendReport.php?")},
+        {"unsuccessful reply", replying.url ("/Unsuccessful"), "The server's reply did not confirm the report"},
+        {"empty reply", replying.url ("/"), "The server's reply was empty"},
+        {"refused", "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort()) + "/SendReport.php?",
+         "No answer from the server: "},
+        {"never answers", silent.url ("/SendReport.php?"), "No answer from the server: "},
+        {"plain http to another host", notPermitted.url ("/SendReport.php?"), "The report address is not one"},
+        {"an error page holding success", failing.url ("/SendReport.php?"),
+         "The server answered 500 Internal Server Error"},
     };
 
     for (const auto& c : cases)
     {
         home.desktop().deleteRecursively();
+        test.console.clear();
         runJob (false, c.endpoint, 1000);
 
         EXPECT_TRUE (job->sendFailed) << c.name;
         EXPECT_FALSE (job->saveFailed) << c.name;
-        EXPECT_EQ (job->resultMessage, "Failed to send report !\n\nIt has been saved on your desktop:\n" + path())
+        EXPECT_FALSE (job->sent) << c.name;
+        EXPECT_TRUE (job->whyNotSent.startsWith (c.whyStart)) << c.name << ": " << job->whyNotSent;
+        EXPECT_EQ (job->resultMessage, "Failed to send report !\n\n" + job->whyNotSent +
+                                           "\n\nIt has been saved on your desktop:\n" + path())
             << c.name;
+        EXPECT_TRUE (test.console.getLines().contains ("Report not sent: " + job->whyNotSent)) << c.name;
         EXPECT_EQ (savedText(), DesktopReportFile::withCrLf (expectedReport)) << c.name;
     }
 
@@ -124,8 +141,9 @@ TEST_F (ReportJobTest, SaysSoWhenTheDesktopCopyCannotBeWritten)
     EXPECT_FALSE (job->sendFailed);
 
     runJob (false, "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort()) + "/");
-    EXPECT_EQ (job->resultMessage,
-               "Failed to send report !\n\nIt could not be saved on your desktop either:\n" + path());
+    EXPECT_EQ (job->resultMessage, "Failed to send report !\n\n" + job->whyNotSent +
+                                       "\n\nIt could not be saved on your desktop either:\n" + path());
+    EXPECT_TRUE (job->whyNotSent.startsWith ("No answer from the server: "));
     EXPECT_TRUE (job->saveFailed);
     EXPECT_TRUE (job->sendFailed);
 }

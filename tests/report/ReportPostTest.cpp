@@ -31,7 +31,7 @@ TEST (ReportPost, PostsTheReportBytesAsTheBodyWithOnlyTheFrameworksHeaders)
 {
     LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("Report received: SUCCESS"); });
 
-    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000), "Report received: SUCCESS");
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000).reply, "Report received: SUCCESS");
 
     const auto requests = server.getRequests();
     ASSERT_EQ (requests.size(), 1u);
@@ -66,7 +66,7 @@ TEST (ReportPost, FollowsPermittedRedirectsAsTheFrameworkWould)
             return replyWith ("success");
         });
 
-    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000), "success");
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000).reply, "success");
 
     juce::StringArray seen;
 
@@ -114,7 +114,7 @@ TEST (ReportPost, ARedirectIsFollowedWhereverItsLocationStandsAndHoweverItIsWrit
             });
 
         const auto where = juce::String (c.status) + " " + juce::String (c.leadingHeaders).replace ("\r\n", " | ");
-        EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000), "success") << where;
+        EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000).reply, "success") << where;
 
         const auto requests = server.getRequests();
         EXPECT_EQ (requests.size(), 2u) << where;
@@ -126,6 +126,116 @@ TEST (ReportPost, ARedirectIsFollowedWhereverItsLocationStandsAndHoweverItIsWrit
     }
 }
 
+/** The words of the status line as the reason quotes them: libcurl hands them over, the
+    framework's stream on Windows does not. */
+juce::String statusWords (const juce::String& words)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (words);
+    return {};
+#else
+    return " " + words;
+#endif
+}
+
+ServerReply answer (int status, const juce::String& reason, const juce::String& body)
+{
+    ServerReply reply;
+    reply.status = status;
+    reply.reason = reason;
+    reply.body = body;
+    return reply;
+}
+
+TEST (ReportPost, OnlyA2xxAnswerHoldingSuccessCountsAsSentAndAnyOtherSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        ServerReply reply;
+        bool sent;
+        juce::String why;
+    } cases[] = {
+        {"200 with success", answer (200, "OK", "Report received: SUCCESS"), true, ""},
+        {"201 with success", answer (201, "Created", "success"), true, ""},
+        {"500 page holding success", answer (500, "Internal Server Error", "<p>success</p>"), false,
+         "The server answered 500" + statusWords ("Internal Server Error")},
+        {"404 holding success", answer (404, "Not Found", "success"), false,
+         "The server answered 404" + statusWords ("Not Found")},
+        {"a status line without words", answer (503, "", "success"), false, "The server answered 503"},
+        {"unsuccessful", answer (200, "OK", "Upload unsuccessful"), false,
+         "The server's reply did not confirm the report: \"Upload unsuccessful\""},
+        {"empty", answer (200, "OK", ""), false, "The server's reply was empty"},
+        {"control characters and line breaks", answer (200, "OK", "\x1b[2Jerror:\r\n\tdisk full\n"), false,
+         "The server's reply did not confirm the report: \"[2Jerror: disk full\""},
+        {"a long reply", answer (200, "OK", juce::String::repeatedString ("word ", 100)), false,
+         "The server's reply did not confirm the report: \"" + juce::String::repeatedString ("word ", 24).trimEnd() +
+             "...\""},
+        {"control characters in the status line", answer (500, "Bad\x1b]0;owned\x07", "success"), false,
+         "The server answered 500" + statusWords ("Bad ]0;owned")},
+    };
+
+    for (const auto& c : cases)
+    {
+        LocalHttpServer server ([&c] (const ReceivedRequest&) { return c.reply; });
+        const auto delivery = postReport (server.url ("/SendReport.php?"), report, 5000);
+
+        EXPECT_EQ (delivery.sent, c.sent) << c.name;
+        EXPECT_EQ (delivery.whyNotSent, c.why) << c.name;
+        EXPECT_EQ (delivery.reply, c.reply.body) << c.name;
+    }
+}
+
+TEST (ReportPost, AReportWithoutAnAnswerSaysWhyInTheConnectionsWords)
+{
+    LocalHttpServer silent (
+        [] (const ReceivedRequest&)
+        {
+            ServerReply reply;
+            reply.silent = true;
+            return reply;
+        });
+    LocalHttpServer elsewhere ([] (const ReceivedRequest&) { return replyWith ("success"); }, "127.0.0.2");
+    LocalHttpServer redirecting ([&] (const ReceivedRequest&)
+                                 { return redirectTo (307, elsewhere.url ("/SendReport.php?")); });
+    LocalHttpServer endless (
+        [] (const ReceivedRequest& request)
+        { return redirectTo (307, "/hop" + juce::String (request.target.getTrailingIntValue() + 1)); });
+    const auto closedPort = juce::String (LocalHttpServer::findClosedPort());
+
+    const struct
+    {
+        const char* name;
+        juce::String endpoint;
+        juce::String whyStart;
+        juce::String whyHolds;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + closedPort + "/SendReport.php?",
+         "No answer from the server: ", "port " + closedPort},
+        {"never answers", silent.url ("/SendReport.php?"), "No answer from the server: ", "timed out"},
+        {"not permitted", elsewhere.url ("/SendReport.php?"), "The report address is not one a report may go to",
+         "https"},
+        {"sent on to a refused address", redirecting.url ("/SendReport.php?"),
+         "The server sent the report on to an address it may not go to", ""},
+        {"too many redirects", endless.url ("/hop0"), "The server sent the report on more than 5 times", ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto delivery = postReport (c.endpoint, report, 1000);
+
+        EXPECT_FALSE (delivery.sent) << c.name;
+        EXPECT_TRUE (delivery.whyNotSent.startsWith (c.whyStart)) << c.name << ": " << delivery.whyNotSent;
+#if !JUCE_WINDOWS
+        // libcurl's own words; the framework's stream on Windows has none of its own to give.
+        EXPECT_TRUE (delivery.whyNotSent.contains (c.whyHolds)) << c.name << ": " << delivery.whyNotSent;
+#endif
+        EXPECT_FALSE (delivery.whyNotSent.containsAnyOf ("\r\n")) << c.name;
+    }
+
+    EXPECT_TRUE (elsewhere.getRequests().empty());
+}
+
 TEST (ReportPost, NeverContactsARedirectTargetThatIsNotPermitted)
 {
     // 127.0.0.2 is not one of the loopback names the rule accepts, so plain http to it is refused.
@@ -133,7 +243,7 @@ TEST (ReportPost, NeverContactsARedirectTargetThatIsNotPermitted)
     LocalHttpServer server ([&] (const ReceivedRequest&)
                             { return redirectTo (302, elsewhere.url ("/SendReport.php?")); });
 
-    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000), "");
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 5000).reply, "");
     EXPECT_EQ (server.getRequests().size(), 1u);
     EXPECT_TRUE (elsewhere.getRequests().empty());
 }
@@ -142,7 +252,7 @@ TEST (ReportPost, NeverContactsAnEndpointThatIsNotPermitted)
 {
     LocalHttpServer elsewhere ([] (const ReceivedRequest&) { return replyWith ("success"); }, "127.0.0.2");
 
-    EXPECT_EQ (postReport (elsewhere.url ("/SendReport.php?"), report, 5000), "");
+    EXPECT_EQ (postReport (elsewhere.url ("/SendReport.php?"), report, 5000).reply, "");
     EXPECT_TRUE (elsewhere.getRequests().empty());
 }
 
@@ -155,15 +265,16 @@ TEST (ReportPost, GivesUpAfterFiveRedirects)
             return hop < 6 ? redirectTo (307, "/hop" + juce::String (hop + 1)) : replyWith ("success");
         });
 
-    EXPECT_EQ (postReport (server.url ("/hop0"), report, 5000), "");
+    EXPECT_EQ (postReport (server.url ("/hop0"), report, 5000).reply, "");
     EXPECT_EQ (server.getRequests().size(), 6u);
-    EXPECT_EQ (postReport (server.url ("/hop2"), report, 5000), "success");
+    EXPECT_EQ (postReport (server.url ("/hop2"), report, 5000).reply, "success");
 }
 
 TEST (ReportPost, AnEmptyReplyWhenNoServerListens)
 {
     EXPECT_EQ (postReport ("http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort()) + "/SendReport.php?",
-                           report, 5000),
+                           report, 5000)
+                   .reply,
                "");
 }
 
@@ -178,7 +289,7 @@ TEST (ReportPost, AnEmptyReplyWhenTheServerNeverAnswers)
         });
 
     const auto started = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 1000), "");
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 1000).reply, "");
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
 }
 } // namespace
@@ -222,7 +333,7 @@ TEST (ReportPost, ATricklingServerCannotHoldTheReportPastTheWholeTimeLimit)
         LocalHttpServer server ([length] (const ReceivedRequest&) { return trickle (length); });
 
         const auto started = juce::Time::getMillisecondCounter();
-        EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 2000), "") << length;
+        EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 2000).reply, "") << length;
         const auto took = juce::Time::getMillisecondCounter() - started;
 
         EXPECT_GE (took, 1900u) << length;
@@ -246,7 +357,7 @@ TEST (ReportPost, TheTimeLimitCoversTheRedirectsToo)
         });
 
     const auto started = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 2000), "");
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?"), report, 2000).reply, "");
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3500u);
     EXPECT_EQ (server.getRequests().size(), 2u);
 }
@@ -272,7 +383,7 @@ TEST (ReportPost, AtMost64KiBOfAHugeReplyAreRead)
 #endif
 
     const auto started = juce::Time::getMillisecondCounter();
-    const auto reply = postReport (server.url ("/SendReport.php?"), report, 30000);
+    const auto reply = postReport (server.url ("/SendReport.php?"), report, 30000).reply;
 
     EXPECT_EQ (reply.length(), maxReplyBytes);
     EXPECT_TRUE (reply.startsWith ("success x"));
@@ -288,7 +399,7 @@ TEST (ReportPost, TheQueryStaysInTheUrlAndTheBodyIsTheReportAlone)
 {
     LocalHttpServer server ([] (const ReceivedRequest&) { return replyWith ("success"); });
 
-    EXPECT_EQ (postReport (server.url ("/SendReport.php?site=a%20b&key=1"), report, 5000), "success");
+    EXPECT_EQ (postReport (server.url ("/SendReport.php?site=a%20b&key=1"), report, 5000).reply, "success");
 
     const auto requests = server.getRequests();
     ASSERT_EQ (requests.size(), 1u);
@@ -306,7 +417,7 @@ TEST (ReportPost, ALoopbackEndpointNeverGoesThroughAProxy)
         const ScopedEnvironmentVariable proxyVariable ("http_proxy", proxy.url (""));
 
         for (const auto& host : {"127.0.0.1", "localhost"})
-            EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000),
+            EXPECT_EQ (postReport (server.url ("/SendReport.php?").replace ("127.0.0.1", host), report, 5000).reply,
                        "success")
                 << host;
     }

@@ -130,7 +130,8 @@ TEST_F (ReportStarterTest, TheIconIsAWarningOnlyWhenTheReportWasNotKept)
         const char* textStart;
     } cases[] = {
         {"saved", true, false, false, MessageIcon::information, "The report has been saved"},
-        {"send failed", false, false, false, MessageIcon::warning, "Failed to send report !\n\nIt has been saved"},
+        {"send failed", false, false, false, MessageIcon::warning,
+         "Failed to send report !\n\nNo answer from the server: "},
         {"not saved", true, true, false, MessageIcon::warning, "The report could not be saved"},
         {"library report failed", false, false, true, MessageIcon::information, "Error getting report\n"},
     };

@@ -911,8 +911,11 @@ TEST (Panel, ReportClickPassesTheCtrlStateAsSaveOnlyAndEndsTheCtrlLook)
         ASSERT_EQ (rig.prompts.messageLines().size(), 1);
         EXPECT_TRUE (rig.prompts.messageLines()[0].startsWith (
             ctrlHeld ? "Zelvo Update Tool: The report has been saved on your desktop:\n"
-                     : "Zelvo Update Tool: Failed to send report !\n"))
+                     : "Zelvo Update Tool: Failed to send report !\n\nNo answer from the server: "))
             << rig.prompts.messageLines()[0];
+        EXPECT_TRUE (rig.panel->getOutcomeNote().startsWith (ctrlHeld ? "Last report saved on the desktop at "
+                                                                      : "Last report NOT sent at "))
+            << rig.panel->getOutcomeNote();
         EXPECT_FALSE (rig.panel->isCtrlHeld());
         EXPECT_EQ (rig.buttonColour ("sendReportButton"), grey);
         EXPECT_EQ (rig.buttonColour ("updateButton"), grey);
