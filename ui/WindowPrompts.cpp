@@ -140,13 +140,15 @@ public:
         setSelectedItemIndex (0, juce::dontSendNotification);
         setWantsKeyboardFocus (true);
 
+        // The look sizes the list's font by its height: measured at the height it will have.
+        setSize (200, listHeight);
         const auto font = getLookAndFeel().getComboBoxFont (*this);
         auto widest = 0.0f;
 
         for (const auto& item : items)
             widest = juce::jmax (widest, font.getStringWidthFloat (item));
 
-        setSize (juce::jlimit (200, 560, (int) widest + 60), 26);
+        setSize (juce::jlimit (260, 560, (int) widest + 60), listHeight);
     }
 
     bool keyPressed (const juce::KeyPress& key) override
@@ -171,6 +173,9 @@ public:
 
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
+
+private:
+    static constexpr int listHeight = 26;
 };
 
 /** A box with the parts the framework leaves to its caller to own: the text, a list. */
