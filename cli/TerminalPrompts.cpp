@@ -54,7 +54,7 @@ std::optional<juce::String> TerminalPrompts::chooseFile (const juce::String&, co
     return juce::File::getCurrentWorkingDirectory().getChildFile (answers.file).getFullPathName();
 }
 
-bool TerminalPrompts::confirmUpload (const juce::String&, const juce::String& text)
+bool TerminalPrompts::confirmUpload (const juce::String&, const juce::String& text, bool)
 {
     // The lines that name the target and the file; the question and its buttons are the window's.
     const auto target = text.fromFirstOccurrenceOf ("\n\n", false, false).upToLastOccurrenceOf ("\n\n", false, false);

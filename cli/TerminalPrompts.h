@@ -30,7 +30,7 @@ public:
 
     /** Prints what the upload will do and goes on: the command line names the file and the
         device itself. */
-    bool confirmUpload (const juce::String& title, const juce::String& text) override;
+    bool confirmUpload (const juce::String& title, const juce::String& text, bool warned) override;
 
     /** The text of the last message box, as the window would have shown it. */
     juce::String lastMessage;

@@ -39,10 +39,21 @@ public:
     virtual std::optional<ContactDetails> askContactDetails() = 0;
 
     /** The question before a file is uploaded by hand, naming the target and the file; true
-        when the user chose to upload. By default the plain confirmation. */
-    virtual bool confirmUpload (const juce::String& title, const juce::String& text)
+        when the user chose to upload. warned: the text warns that the file looks wrong for the
+        target, so Cancel is the answer a bare Return gives. By default the plain confirmation. */
+    virtual bool confirmUpload (const juce::String& title, const juce::String& text, bool warned)
     {
-        return confirm (MessageIcon::question, title, text);
+        juce::ignoreUnused (warned);
+        return confirm (warned ? MessageIcon::warning : MessageIcon::question, title, text);
+    }
+
+    /** Asks which of the listed devices to act on; its index in the list, or nothing when the
+        user cancelled. By default nothing is chosen. */
+    virtual std::optional<int> chooseDevice (const juce::String& title, const juce::String& text,
+                                             const juce::StringArray& devices)
+    {
+        juce::ignoreUnused (title, text, devices);
+        return std::nullopt;
     }
 
     /** Tells where a file is, with its full path; the window adds a button that copies the

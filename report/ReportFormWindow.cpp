@@ -46,6 +46,11 @@ ReportFormWindow::ReportFormWindow()
     for (const auto& field : fields)
         window.addTextEditor (field.name, TRANS (field.prompt), TRANS (field.label));
 
+    // The framework puts its buttons first in the focus order: the fields come first here, so
+    // the form opens with the keys in its first field, its prompt selected.
+    for (const auto& field : fields)
+        window.getTextEditor (field.name)->setExplicitFocusOrder (1);
+
     window.addButton (TRANS ("OK"), ok, juce::KeyPress (juce::KeyPress::returnKey));
     window.addButton (TRANS ("Skip"), skip, juce::KeyPress (juce::KeyPress::escapeKey));
 

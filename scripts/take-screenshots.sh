@@ -5,7 +5,9 @@
 # Writes main.png (the main view after Search for devices), devices.png (the Devices view),
 # confirmation.png (the box after a click on Update, cancelled), manual-confirmation.png (the
 # question before a file is uploaded by hand, cancelled), manual-update-with-console.png
-# (Ctrl+L, Ctrl held) and failure.png (the box after an upload that timed out).
+# (Ctrl+L, Ctrl held), single-device.png (the question of Menu > Update a single device...),
+# older-file-warning.png (its confirmation for an older file), refused-file.png (the box after
+# a file the HEX reader refused) and failure.png (the box after an upload that timed out).
 # The progress windows, which have no frame, are drawn by the Screenshots test (see README). Needs xvfb-run, openbox, xdotool and ImageMagick
 # (scripts/install-deps.sh installs them) and a build in ${ZELVO_BUILD_DIR:-build}.
 set -euo pipefail
@@ -148,6 +150,63 @@ done
 shoot "$box" manual-confirmation.png
 xdotool key Escape
 wait_for grep -q "Manual upload cancelled" "$log"
+
+# The box the tool shows above its window (the newest one titled as the window).
+find_box() {
+    local found=""
+    for _ in $(seq 100); do
+        found="$(xdotool search --onlyvisible --name '^Zelvo Update Tool$' | grep -v "^$window$" | tail -n 1 || true)"
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || { echo "no box: $1" >&2; exit 1; }
+    echo "$found"
+}
+log_count() { grep -c "$1" "$log" || true; }
+
+# Menu > Update a single device... (its sixth item), from the keyboard: the question for the
+# device, then the file dialog for Sola 1 with an older PIC application typed into it, and the
+# confirmation's warning, which starts on Cancel (Return cancels).
+printf ':00000001FF\n' >"$documents/sola_4_7.pic"
+printf ':020000000102FB\n' >"$documents/broken.pic"
+single_device() {
+    xdotool key F10
+    sleep 0.5
+    xdotool key Down Down Down Down Down Down Return
+    wait_for grep -q "Update a single device" "$log"
+}
+single_device
+box="$(find_box "device question")"
+shoot "$box" single-device.png
+xdotool key Down Return
+wait_for xdotool search --onlyvisible --name '^Select firmware file for Device 1'
+sleep 1
+xdotool type sola_4_7.pic
+xdotool key Return
+wait_for grep -q "Asking to upload sola_4_7.pic" "$log"
+box="$(find_box "older-file warning")"
+shoot "$box" older-file-warning.png
+xdotool key Return
+cancelled_twice() { [ "$(log_count "Manual upload cancelled")" -ge 2 ]; }
+wait_for cancelled_twice
+
+# A file the HEX reader refuses (no end-of-file record), uploaded anyway: its failure box.
+single_device
+find_box "device question" >/dev/null
+sleep 1
+xdotool key Down Return
+wait_for xdotool search --onlyvisible --name '^Select firmware file for Device 1'
+sleep 1
+xdotool type broken.pic
+xdotool key Return
+wait_for grep -q "Asking to upload broken.pic" "$log"
+sleep 1
+xdotool key u
+wait_for grep -q "No end of file record in hex file" "$log"
+box="$(find_box "refused file's failure box")"
+shoot "$box" refused-file.png
+xdotool key Return
+sleep 1
 
 # The console (Ctrl+L), then Ctrl held over the window: the manual update's look.
 xdotool key ctrl+l

@@ -64,11 +64,21 @@ public:
         return answer;
     }
 
-    bool confirmUpload (const juce::String& title, const juce::String& text) override
+    bool confirmUpload (const juce::String& title, const juce::String& text, bool warned) override
     {
         failIfUnexpected ("upload confirmation");
         uploadConfirmations.add (title + ": " + text);
+        warnedConfirmations.push_back (warned);
         return uploadAnswer;
+    }
+
+    /** Answers with chosenDevice (nothing: cancelled) and notes the question and its list. */
+    std::optional<int> chooseDevice (const juce::String& title, const juce::String& text,
+                                     const juce::StringArray& devices) override
+    {
+        failIfUnexpected ("device chooser");
+        deviceQuestions.add (title + ": " + text + " [" + devices.joinIntoString (" | ") + "]");
+        return chosenDevice;
     }
 
     void showFileLocation (const juce::String& title, const juce::String& text, const juce::File& file) override
@@ -91,6 +101,9 @@ public:
 
     bool confirmAnswer = true;
     bool uploadAnswer = true;
+    std::vector<bool> warnedConfirmations;
+    std::optional<int> chosenDevice;
+    juce::StringArray deviceQuestions;
     juce::StringArray uploadConfirmations, fileLocations;
     std::optional<juce::String> chosenFile;
     std::deque<std::optional<ContactDetails>> contactAnswers;

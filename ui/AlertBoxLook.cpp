@@ -1,5 +1,7 @@
 #include "ui/AlertBoxLook.h"
 
+#include "ui/FocusRing.h"
+
 namespace zelvo
 {
 namespace
@@ -75,5 +77,14 @@ void AlertBoxLook::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, co
     const juce::Rectangle<int> text (textLeft, textTop, bounds.getWidth(),
                                      bounds.getHeight() - getAlertWindowButtonHeight() - 20);
     textLayout.draw (g, text.toFloat());
+}
+
+void AlertBoxLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                         bool isMouseOverButton, bool isButtonDown)
+{
+    juce::LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, isMouseOverButton, isButtonDown);
+
+    if (button.hasKeyboardFocus (false) && dynamic_cast<juce::AlertWindow*> (button.getParentComponent()) != nullptr)
+        drawFocusRingOnDark (g, button.getLocalBounds());
 }
 } // namespace zelvo

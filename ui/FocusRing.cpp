@@ -34,6 +34,12 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<int> area)
     g.drawRoundedRectangle (area.reduced (ringInset).toFloat(), 3.0f, ringThickness);
 }
 
+void drawFocusRingOnDark (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setColour (juce::Colours::white);
+    g.drawRoundedRectangle (area.reduced (ringInset).toFloat(), 3.0f, ringThickness);
+}
+
 void FocusRingButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
 {
     juce::TextButton::paintButton (g, isHighlighted, isDown);
@@ -70,8 +76,21 @@ void FocusRingComboBox::paintOverChildren (juce::Graphics& g)
 {
     juce::ComboBox::paintOverChildren (g);
 
-    if (ringWanted && hasKeyboardFocus (true))
-        drawFocusRing (g, getLocalBounds().expanded (2));
+    // The chooser is dark: a light ring inside its edge stands out where a dark one would not.
+    if (showsFocusRing())
+        drawFocusRingOnDark (g, getLocalBounds());
+}
+
+bool FocusRingComboBox::keyPressed (const juce::KeyPress& key)
+{
+    // Space would otherwise reach the panel, which leaves the view for it.
+    if (key == juce::KeyPress::spaceKey && isEnabled())
+    {
+        showPopup();
+        return true;
+    }
+
+    return juce::ComboBox::keyPressed (key);
 }
 
 void FocusRingComboBox::focusGained (FocusChangeType cause)

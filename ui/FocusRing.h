@@ -8,6 +8,9 @@ namespace zelvo
     the tool's greys, inside the control's bounds. */
 void drawFocusRing (juce::Graphics& g, juce::Rectangle<int> area);
 
+/** The ring on a dark control (the port chooser, the boxes' buttons): light, inside its bounds. */
+void drawFocusRingOnDark (juce::Graphics& g, juce::Rectangle<int> area);
+
 /** A text button that shows the focus ring while Tab has put the focus on it, and that Space
     presses as well as Return. A click hides the ring again. */
 class FocusRingButton : public juce::TextButton
@@ -27,13 +30,18 @@ private:
     bool ringWanted = false;
 };
 
-/** A combo box that shows the focus ring while Tab has put the focus on it. */
+/** A combo box that shows the focus ring while Tab has put the focus on it, and whose list
+    Space opens as well as Return. */
 class FocusRingComboBox final : public juce::ComboBox
 {
 public:
     using juce::ComboBox::ComboBox;
 
+    /** True while the ring is drawn. */
+    bool showsFocusRing() const { return ringWanted && hasKeyboardFocus (true); }
+
     void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
 

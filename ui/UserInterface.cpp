@@ -142,6 +142,8 @@ juce::PopupMenu UserInterface::getMenuForIndex (int topLevelMenuIndex, const juc
         menu.addItem (devicesItem, TRANS ("Devices"));
         menu.addItem (searchItem, TRANS ("Search for devices"));
         menu.addItem (showLogItem, TRANS ("Show log file"));
+        menu.addItem (singleDeviceItem, TRANS ("Update a single device") + juce::String::fromUTF8 ("\xe2\x80\xa6"),
+                      libraryError.isEmpty() && session.numDevices > 0 && !sequenceRunning);
         menu.addSeparator();
         menu.addItem (quitItem, TRANS ("Quit"));
     }
@@ -156,10 +158,12 @@ void UserInterface::menuItemSelected (int menuItemID, int)
         case aboutItem:
             printToConsole ("Opening about menu");
             setView (About);
+            keysToViewAfterMenu = true;
             break;
         case settingsItem:
             printToConsole ("Opening settings");
             setView (Settings);
+            keysToViewAfterMenu = true;
             break;
         case quitItem:
             printToConsole ("Quitting");
@@ -169,6 +173,11 @@ void UserInterface::menuItemSelected (int menuItemID, int)
             printToConsole ("Opening devices");
             setView (Devices);
             readDevices();
+            keysToViewAfterMenu = true;
+            break;
+        case singleDeviceItem:
+            setView (Main);
+            runUpdateSequence ([this] (UpdateTexts& texts) { return runSingleDeviceUpdate (session, texts); });
             break;
         case searchItem:
             searchAgain();
@@ -265,6 +274,14 @@ void UserInterface::restoreKeyboardFocus()
     auto* window = getTopLevelComponent();
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
+    // A view opened from the menu takes the keys from the menu bar, where the down key would
+    // open the menu again instead of scrolling the view.
+    if (std::exchange (keysToViewAfterMenu, false) && focused != nullptr && !isParentOf (focused) && isShowing())
+    {
+        grabKeyboardFocus();
+        return;
+    }
+
     // A control or the menu bar has it already: it stays there. The window or the panel
     // itself only hold it for want of a control (one that was disabled while a sequence ran).
     if (focused != nullptr && focused != window && focused != this && window->isParentOf (focused))
@@ -302,6 +319,15 @@ void UserInterface::runUpdateClick()
 {
     // The keys really held at the click decide, whatever look a missed key release left.
     const bool manual = ctrlHeldAtClick();
+    runUpdateSequence ([this, manual] (UpdateTexts& texts)
+                       { return runUpdate (session, manual, mainView.chosenDeviceNumber(), texts); });
+}
+
+void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (UpdateTexts&)>& sequence)
+{
+    // The buttons are disabled while the update runs, and the keys leave them for whatever the
+    // framework finds next: they come back to the control that had them.
+    const auto focusedBefore = lastFocused;
     const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
     setOutcomeNote ({});
     mainView.showUpdateRunning (true);
@@ -309,7 +335,7 @@ void UserInterface::runUpdateClick()
     // The rediscovery after a controller update must not enable the buttons mid-update.
     updateRunning = true;
     UpdateTexts texts;
-    const auto outcome = runUpdate (session, manual, mainView.chosenDeviceNumber(), texts);
+    const auto outcome = sequence (texts);
 
     // Once read, the Devices view never shows versions the update has replaced; read before
     // the buttons come back, so nothing can start while the chain is being read. An update
@@ -325,6 +351,10 @@ void UserInterface::runUpdateClick()
     applyCtrlState (false);
     setOutcomeNote (updateOutcomeNote (outcome, texts, juce::Time::getCurrentTime()));
     repaint();
+
+    if (focusedBefore != nullptr)
+        lastFocused = focusedBefore;
+
     restoreKeyboardFocus();
 
     if (quitWhenDone)

@@ -12,9 +12,11 @@
 #include "ui/FolderOpener.h"
 #include "ui/MainView.h"
 #include "ui/SettingsView.h"
+#include "update/FinishUpdate.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 
 namespace zelvo
@@ -48,7 +50,8 @@ public:
         quitItem = 3,
         devicesItem = 4,
         searchItem = 5,
-        showLogItem = 6
+        showLogItem = 6,
+        singleDeviceItem = 7
     };
 
     /** Takes the library's handle and runs discovery (blocking while ports are probed). With a
@@ -144,6 +147,7 @@ private:
     void showDevicesNote();
     void showOnConsolePane (const juce::String& text);
     void runUpdateClick();
+    void runUpdateSequence (const std::function<UpdateOutcome (UpdateTexts&)>& sequence);
     void runReportClick();
     void runDeviceSearch (bool pickedPort);
     void setOutcomeNote (const juce::String& note);
@@ -152,6 +156,7 @@ private:
 
     bool ctrlHeld = false;
     bool altAlone = false;
+    bool keysToViewAfterMenu = false;
     bool quitWhenDone = false;
     ViewMode viewMode = Main;
     bool sequenceRunning = false;

@@ -30,9 +30,11 @@ juce::String nextStepFor (FailureKind kind, bool manual, int numDevices)
         case FailureKind::deviceCall:
             return "Check that the speakers are powered and the cable is plugged in, then " + startAgain + ".";
         case FailureKind::imageRefused:
-            return manual ? juce::String ("Choose an intact firmware file for this processor and " + startAgain + ".")
-                          : juce::String ("The firmware built into the tool was refused: install the tool again, or "
-                                          "send a system report to Zelvo Audio.");
+            return manual ? juce::String ("Nothing was written to the device, it runs what it ran before. Choose an "
+                                          "intact firmware file for this processor and " +
+                                          startAgain + ".")
+                          : juce::String ("Nothing was written to the device. The firmware built into the tool was "
+                                          "refused: install the tool again, or send a system report to Zelvo Audio.");
         case FailureKind::fileChoice:
             return "Choose a firmware file made for this device, or another device number, and " + startAgain + ".";
         case FailureKind::notInChain:
@@ -59,7 +61,11 @@ juce::String failureExplanation (const FailureDetails& details, bool manual, int
 {
     juce::String lines;
 
-    if (details.cause.isNotEmpty())
+    // A refused image never reached the device: the reader's reason says what is wrong with the file.
+    if (details.kind == FailureKind::imageRefused)
+        lines << "Cause: the file was refused before anything was sent"
+              << (details.cause.isNotEmpty() ? ": " + details.cause : juce::String()) << "\n";
+    else if (details.cause.isNotEmpty())
         lines << "Cause: " << details.cause << "\n";
 
     if (details.notReached.has_value())

@@ -83,6 +83,21 @@ UpdateOutcome refusedFile (UpdateTexts& texts, const char* line)
     return UpdateOutcome::failed;
 }
 
+/** What the device word at a chain position says: the controller at 0, a loudspeaker's type
+    elsewhere; nothing when the word is not answered. */
+std::optional<DeviceType> typeAt (ChainSession& session, int position)
+{
+    if (position == 0)
+        return DeviceType::Controller;
+
+    int deviceId = 0;
+
+    if (!readProperty (session.device(), session.handle, position, DeviceProperty::DeviceId, 0, deviceId))
+        return std::nullopt;
+
+    return deviceTypeOf (deviceId);
+}
+
 /** The model at a chain position, by its device word; empty when the word is not answered. */
 juce::String modelAt (ChainSession& session, int position)
 {
@@ -107,23 +122,49 @@ juce::String modelAt (ChainSession& session, int position)
     return "unknown device (type " + juce::String (deviceId & 0xF) + ")";
 }
 
-/** The version the component runs now, as the confirmation shows it; nothing when the read
-    that the user decides on fails (recorded as a failed read). Read as the update step reads it. */
-std::optional<juce::String> currentVersionText (ChainSession& session, int position, FirmwareComponent component,
+/** The serial number at a chain position as the question names it. */
+juce::String serialAt (ChainSession& session, int position)
+{
+    int serial = 0;
+    return readProperty (session.device(), session.handle, position, DeviceProperty::SerialNumber, 0, serial)
+               ? juce::String (serial)
+               : juce::String ("unknown");
+}
+
+/** False only for a processor the device word says the device lacks: the bass module's on a
+    loudspeaker without one. */
+bool deviceHas (std::optional<DeviceType> type, FirmwareComponent component)
+{
+    return component != FirmwareComponent::LmxApp || !type.has_value() || *type != DeviceType::Loudspeaker;
+}
+
+/** The version a component runs now, as the confirmation shows it. */
+struct CurrentVersion
+{
+    juce::String text;
+
+    /** The processor's own version, where the read names this very processor (not a version
+        shared by two processors, nor the device word). */
+    std::optional<FirmwareVersion> own;
+};
+
+/** The version the component runs now; nothing when the read that the user decides on fails
+    (recorded as a failed read). Read as the update step reads it. */
+std::optional<CurrentVersion> currentVersionOf (ChainSession& session, int position, FirmwareComponent component,
                                                 UpdateTexts& texts)
 {
     if (versionPropertyOf (component) == DeviceProperty::DeviceId)
-        return juce::String ("no version of its own");
+        return CurrentVersion{"no version of its own", std::nullopt};
 
     if (!readBackVerifies (component))
-        return readComponentVersion (session, position, component).toText();
+        return CurrentVersion{readComponentVersion (session, position, component).toText(), std::nullopt};
 
     const auto version = readCheckedComponentVersion (session, position, component, texts);
 
     if (!version.has_value())
         return std::nullopt;
 
-    return version->toText();
+    return CurrentVersion{version->toText(), *version};
 }
 
 enum class UploadAnswer
@@ -134,8 +175,9 @@ enum class UploadAnswer
 };
 
 /** Names the target of the upload (position, model and serial number of the device there, the
-    version its component runs now) and the file (name and version), and asks before anything
-    is sent. Loudspeakers are switched on and refreshed first, so that they answer. */
+    version its component runs now) and the file (name and version), warns where the file looks
+    wrong for it, and asks before anything is sent. Loudspeakers are switched on and refreshed
+    first, so that they answer. */
 UploadAnswer askBeforeUpload (ChainSession& session, int position, FirmwareComponent component, const juce::File& file,
                               FirmwareVersion target, UpdateTexts& texts)
 {
@@ -149,32 +191,37 @@ UploadAnswer askBeforeUpload (ChainSession& session, int position, FirmwareCompo
     }
 
     const auto model = modelAt (session, position);
-    int serial = 0;
-    const auto serialText =
-        readProperty (session.device(), session.handle, position, DeviceProperty::SerialNumber, 0, serial)
-            ? juce::String (serial)
-            : juce::String ("unknown");
+    const auto serialText = serialAt (session, position);
 
     juce::String componentModel, part;
     componentNames (component, componentModel, part);
-    const auto current = currentVersionText (session, position, component, texts);
+    const auto current = currentVersionOf (session, position, component, texts);
 
     if (!current.has_value())
         return UploadAnswer::failed;
 
-    const auto now = *current;
+    const auto now = current->text;
 
     session.printToConsole ("Asking to upload " + file.getFileName() + " (" + target.toText() + ") to position " +
                             juce::String (position) + ", " + (model.isNotEmpty() ? model : "model unknown") +
                             ", serial " + serialText + ", " + part + " now " + now);
 
-    const auto text = "Upload this file by hand?\n\nDevice " + juce::String (position) + ": " +
-                      (model.isNotEmpty() ? model : juce::String ("model not answered")) + ", serial number " +
-                      serialText + "\n" + componentModel + " " + part + " now: " + now +
-                      "\nFile: " + file.getFileName() + ", version " + target.toText() +
-                      "\n\nCancel leaves the device as it is.";
+    const auto warnings = uploadWarnings (typeAt (session, position), component, current->own, target);
 
-    if (session.seams.prompts.confirmUpload ("Zelvo Update Tool", text))
+    for (const auto& warning : warnings)
+        session.printToConsole ("Warning: " + warning);
+
+    auto text = "Upload this file by hand?\n\nDevice " + juce::String (position) + ": " +
+                (model.isNotEmpty() ? model : juce::String ("model not answered")) + ", serial number " + serialText +
+                "\n" + componentModel + " " + part + " now: " + now + "\nFile: " + file.getFileName() + ", version " +
+                target.toText();
+
+    if (!warnings.isEmpty())
+        text << "\n\nWarning: " << warnings.joinIntoString ("\nWarning: ");
+
+    text << "\n\nCancel leaves the device as it is.";
+
+    if (session.seams.prompts.confirmUpload ("Zelvo Update Tool", text, !warnings.isEmpty()))
         return UploadAnswer::upload;
 
     session.printToConsole ("Manual upload cancelled");
@@ -253,13 +300,66 @@ bool fitsUploadLength (juce::int64 fileSize) noexcept
 
 const juce::String firmwareFilePatterns = dialogPatterns();
 
+juce::StringArray uploadWarnings (std::optional<DeviceType> type, FirmwareComponent component,
+                                  std::optional<FirmwareVersion> running, FirmwareVersion target)
+{
+    juce::StringArray warnings;
+
+    if (!deviceHas (type, component))
+        warnings.add ("this device has no Zelvo LMX bass module; the file is for a processor it does not have.");
+
+    if (target == FirmwareVersion{})
+        warnings.add ("the file's name carries no version (v0.0): the upload cannot be checked afterwards.");
+    else if (running.has_value() && isBehind (target, *running))
+        warnings.add ("the file's version " + target.toText() + " is older than the " + running->toText() +
+                      " the processor runs now.");
+
+    return warnings;
+}
+
+std::vector<ChainDevice> readChainDevices (ChainSession& session)
+{
+    std::vector<ChainDevice> devices;
+
+    for (int position = 0; position < session.numDevices; ++position)
+    {
+        const auto model = modelAt (session, position);
+        devices.push_back ({position, model.isNotEmpty() ? model : juce::String ("model not answered"),
+                            serialAt (session, position), typeAt (session, position)});
+    }
+
+    return devices;
+}
+
+juce::String ChainDevice::describe() const
+{
+    return "Device " + juce::String (position) + ": " + model + ", serial number " + serial;
+}
+
+juce::String filePatternsFor (const ChainDevice& device)
+{
+    juce::StringArray patterns;
+
+    for (const auto& facts : firmwareCatalogue())
+    {
+        if (facts.onController != (device.position == 0) || !deviceHas (device.type, facts.component))
+            continue;
+
+        for (const auto& kind : facts.manualFiles)
+            if (kind.extension != nullptr && kind.use != ManualFileUse::offerOnly)
+                patterns.add ("*" + juce::String (kind.extension));
+    }
+
+    return patterns.joinIntoString (";");
+}
+
 juce::File firmwareFolder()
 {
     return runningExecutableFile().getParentDirectory().getChildFile ("firmware");
 }
 
 UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts& texts,
-                               const FirmwareFileReader& readFile)
+                               const FirmwareFileReader& readFile, const FileDialogText& dialog)
 {
     session.printToConsole ("Update - non-auto");
     const auto folder = firmwareFolder();
@@ -273,7 +373,7 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
         return UpdateOutcome::failed;
     }
 
-    const auto chosen = session.seams.prompts.chooseFile ("Select firmware file", folder, firmwareFilePatterns);
+    const auto chosen = session.seams.prompts.chooseFile (dialog.title, folder, dialog.patterns);
 
     if (!chosen.has_value())
     {

@@ -11,6 +11,11 @@ namespace zelvo
     The collected lines are left in texts. */
 UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition, UpdateTexts& texts);
 
+/** The manual update started from the menu: asks for the device among those the chain counts
+    (position, model, serial number), then runs the manual update on it with a file dialog
+    titled with the device and listing only the file kinds of its processors. */
+UpdateOutcome runSingleDeviceUpdate (ChainSession& session, UpdateTexts& texts);
+
 /** The same, for callers that need only the outcome. */
 UpdateOutcome runUpdate (ChainSession& session, bool manual, int manualPosition);
 } // namespace zelvo

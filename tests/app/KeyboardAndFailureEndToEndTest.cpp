@@ -4,6 +4,8 @@
 #include "app/QueuedXEventPump.h"
 #include "sim/core/SimulatedChain.h"
 #include "tests/PanelControl.h"
+#include "ui/AlertBoxLook.h"
+#include "ui/DevicesTable.h"
 #include "ui/FocusRing.h"
 #include "ui/PanelLayout.h"
 #include "ui/ProgressWindowJobRunner.h"
@@ -59,13 +61,14 @@ juce::AlertWindow* modalBox()
     return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
 }
 
-/** The text of a box's message, as it shows it (its label for screen readers reads the title,
-    a point, then the message). */
+/** The text of a box's message, as its text field shows it. */
 juce::String messageOf (juce::AlertWindow& box)
 {
     for (auto* child : box.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label->getText().fromFirstOccurrenceOf (box.getName() + ". ", false, false);
+        for (auto* part : child->getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (part);
+                field != nullptr && part->getComponentID() == "boxText")
+                return field->getText();
 
     return {};
 }
@@ -308,5 +311,374 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
 
     owner.setWindow (nullptr);
     window.setMenuBar (nullptr);
+}
+
+namespace
+{
+/** Types the text key by key: lower-case letters, digits, '.', '/' and '-' only. */
+void typeText (DisplayWatcher& watcher, const juce::String& text)
+{
+    for (const auto character : text)
+    {
+        const KeySym key = character == '.'   ? XK_period
+                           : character == '/' ? XK_slash
+                           : character == '-' ? XK_minus
+                                              : (KeySym) character;
+        watcher.pressKey (key);
+    }
+}
+
+// X11 names an event KeyPress; the framework's key is meant here.
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
+/** A window that hands the keys to its panel as the tool's main window does: the framework
+    gives them to the window itself when a box, progress window or menu has closed. */
+class PanelWindow final : public juce::DocumentWindow
+{
+public:
+    PanelWindow()
+        : juce::DocumentWindow (windowTitle, juce::Colours::lightgrey, juce::DocumentWindow::closeButton, false)
+    {
+    }
+
+    void focusGained (FocusChangeType) override
+    {
+        if (auto* panel = dynamic_cast<UserInterface*> (getContentComponent()))
+            panel->restoreKeyboardFocus();
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        auto* panel = dynamic_cast<UserInterface*> (getContentComponent());
+        auto* focused = getCurrentlyFocusedComponent();
+
+        if (panel == nullptr || focused == panel || panel->isParentOf (focused))
+            return false;
+
+        return panel->keyPressed (key);
+    }
+};
+
+#pragma pop_macro("KeyPress")
+
+/** The name of whatever has the keys in the test process, for the record of what was seen. */
+juce::String focusedName()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr)
+        return "nothing";
+
+    if (auto* button = dynamic_cast<juce::Button*> (focused))
+        return "button " + button->getButtonText();
+
+    return focused->getComponentID().isNotEmpty() ? focused->getComponentID() : focused->getName();
+}
+} // namespace
+
+// Every action from the keyboard alone: Devices from the menu scrolls with the arrow keys, Space
+// opens the port chooser, and the menu's "Update a single device…" asks for the device, opens
+// the file dialog for it and reaches the confirmation, whose warning about an older file starts
+// on Cancel; Return there uploads nothing and leaves the keys on a control that is on screen.
+TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    DisplayWatcher display;
+    ASSERT_TRUE (display.isOpen());
+    const WindowManagerRun windowManager (display);
+    ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
+
+    SimulatedChain chain (Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
+        "speakersPowered": true, "devices": [
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
+        { "deviceId": 3, "appVersion": "4.8", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
+          "serialNumber": 2001 },
+        { "deviceId": 3, "appVersion": "4.9", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
+          "serialNumber": 2002 },
+        { "deviceId": 3, "appVersion": "4.9", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
+          "serialNumber": 2003 } ] })")
+                              .scenario);
+    SimulatedDeviceLibrary library (chain);
+    VirtualClock clock;
+    DialogOwner owner;
+    WindowPrompts prompts (&owner);
+    NotingJobRunner jobs (owner);
+    InMemorySettings settings;
+    settings.values["COM_PORT"] = "COM3";
+    const QueuedXEventPump queuedXEvents;
+    AlertBoxLook boxLook;
+    juce::LookAndFeel::setDefaultLookAndFeel (&boxLook);
+
+    // An older PIC application than the 4.8 that Sola 1 runs.
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("zelvoreach" +
+                           juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).toLowerCase());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto olderFile = folder.getChildFile ("sola.4.7.pic");
+    ASSERT_TRUE (olderFile.replaceWithText (":00000001FF\n"));
+
+    auto* panel = new UserInterface (library, clock, prompts, jobs, settings);
+    PanelWindow window;
+    window.setUsingNativeTitleBar (true);
+    window.setContentOwned (panel, true);
+    window.setMenuBar (panel);
+    auto* menuBar = new KeyboardMenuBar (panel);
+    menuBar->onMenuClosed = [panel] { panel->restoreKeyboardFocus(); };
+    window.setMenuBarComponent (menuBar);
+    const int menuBarHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
+    const auto windowSize = PanelLayout::windowSize (menuBarHeight);
+    window.centreWithSize (windowSize.getWidth(), windowSize.getHeight());
+    window.addToDesktop();
+    window.setVisible (true);
+    owner.setWindow (&window);
+    panel->grabKeyboardFocus();
+
+    std::atomic<bool> userDone{false};
+    juce::StringArray seen;
+    std::thread user (
+        [&]
+        {
+            const auto finish = [&] (const juce::String& what)
+            {
+                if (what.isNotEmpty())
+                {
+                    DisplayWatcher last;
+                    seen.add (what + " (" + last.describeFocus() + ")");
+                    onMessageThread ([] { juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); });
+                }
+
+                userDone = true;
+            };
+
+            DisplayWatcher watcher;
+            const auto shown = watcher.waitForShownWindow (windowTitle, windowSize, 30000);
+
+            // The window is brought to the front once, by a click on the panel's background;
+            // everything after is the keyboard's.
+            const auto panelBackground = PanelLayout::inWindow (PanelLayout::mainBackground, menuBarHeight);
+
+            if (shown == 0)
+                return finish ("no window");
+
+            if (!watcher.waitUntilUncovered (shown, panelBackground.x, panelBackground.y, 30000))
+                return finish ("the window stayed covered");
+
+            watcher.click (shown, panelBackground.x, panelBackground.y);
+
+            if (!watcher.waitForFocus (shown, 30000) ||
+                !waitUntil (
+                    watcher, [&] { return panel->hasKeyboardFocus (false); }, 30000))
+                return finish ("no window with the keys");
+
+            const auto modalCount = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+            const auto menuIsOpen = [&] { return modalCount() > 0; };
+
+            // Devices, the menu's third item, read behind its progress window; then the down key
+            // scrolls its table.
+            watcher.pressKey (XK_F10);
+
+            if (!waitUntil (watcher, menuIsOpen, 30000))
+                return finish ("F10 opened no menu");
+
+            for (int item = 0; item < 3; ++item)
+                watcher.pressKey (XK_Down);
+
+            watcher.pressKey (XK_Return);
+            auto* table = dynamic_cast<DevicesTable*> (findControl (*panel, "devicesTable"));
+
+            if (table == nullptr || !waitUntil (
+                                        watcher,
+                                        [&] {
+                                            return panel->getViewMode() == UserInterface::Devices &&
+                                                   table->getNumRows() > 0 && modalCount() == 0;
+                                        },
+                                        30000))
+                return finish ("the menu did not open Devices");
+
+            watcher.syncWithWindowManager (10000);
+            watcher.pressKey (XK_Down);
+
+            if (!waitUntil (
+                    watcher, [&] { return table->firstShownRow() == 1; }, 10000))
+            {
+                juce::String state;
+                onMessageThread (
+                    [&]
+                    {
+                        state = "keys on " + focusedName() + ", " + juce::String (modalCount()) + " menus open, " +
+                                juce::String (table->getNumRows()) + " rows, " + juce::String (table->rowsPerPage()) +
+                                " a page, first " + juce::String (table->firstShownRow());
+                    });
+                return finish ("the down key did not scroll Devices: " + state);
+            }
+
+            onMessageThread (
+                [&]
+                {
+                    seen.add ("Devices: " + juce::String (modalCount()) + " menus open, view " +
+                              juce::String ((int) panel->getViewMode()));
+                });
+            watcher.pressKey (XK_Escape);
+
+            // Settings, the menu's second item; Tab reaches the port chooser, Space opens it.
+            watcher.pressKey (XK_F10);
+
+            if (!waitUntil (watcher, menuIsOpen, 30000))
+                return finish ("F10 opened no menu the second time");
+
+            watcher.pressKey (XK_Down);
+            watcher.pressKey (XK_Down);
+            watcher.pressKey (XK_Return);
+
+            if (!waitUntil (
+                    watcher, [&] { return panel->getViewMode() == UserInterface::Settings && modalCount() == 0; },
+                    30000))
+                return finish ("the menu did not open Settings");
+
+            watcher.pressKey (XK_Tab);
+            auto* chooser = dynamic_cast<FocusRingComboBox*> (findControl (*panel, "comPortComboBox"));
+
+            if (chooser == nullptr || !waitUntil (
+                                          watcher, [&] { return chooser->hasKeyboardFocus (true); }, 30000))
+                return finish ("Tab did not reach the port chooser");
+
+            watcher.pressKey (XK_space);
+
+            if (!waitUntil (watcher, menuIsOpen, 10000))
+                return finish ("Space did not open the port chooser");
+
+            onMessageThread (
+                [&]
+                {
+                    seen.add ("Space on the port chooser: view " + juce::String ((int) panel->getViewMode()) +
+                              (chooser->showsFocusRing() ? ", ring shown" : ", no ring"));
+                });
+            watcher.pressKey (XK_Escape);
+
+            if (!waitUntil (
+                    watcher, [&] { return modalCount() == 0; }, 10000))
+                return finish ("Escape did not close the port list");
+
+            watcher.pressKey (XK_Escape);
+
+            if (!waitUntil (
+                    watcher, [&] { return panel->getViewMode() == UserInterface::Main; }, 10000))
+                return finish ("Escape did not return to Main");
+
+            // The menu's sixth item: Update a single device.
+            watcher.pressKey (XK_F10);
+
+            if (!waitUntil (watcher, menuIsOpen, 30000))
+                return finish ("F10 opened no menu the third time");
+
+            for (int item = 0; item < 6; ++item)
+                watcher.pressKey (XK_Down);
+
+            watcher.pressKey (XK_Return);
+
+            const auto boxWith = [&] (const juce::String& start)
+            {
+                return waitUntil (
+                    watcher,
+                    [&]
+                    {
+                        auto* box = modalBox();
+                        return box != nullptr && messageOf (*box).startsWith (start) && box->isShowing();
+                    },
+                    30000);
+            };
+
+            if (!boxWith ("Which device"))
+                return finish ("no question for the device");
+
+            const auto deviceBox = watcher.waitForOtherWindow (windowTitle, shown, 30000);
+
+            if (deviceBox == 0 || !watcher.waitForFocus (deviceBox, 30000))
+                return finish ("the device question has no keys");
+
+            onMessageThread ([&] { seen.add ("device question: " + focusedName()); });
+
+            // The list starts on the controller; the down key moves to Sola 1.
+            watcher.pressKey (XK_Down);
+            watcher.pressKey (XK_Return);
+
+            const auto dialog = watcher.waitForWindowTitledFrom ("Select firmware file for Device 1", 30000);
+
+            if (dialog == 0 || !watcher.waitForFocus (dialog, 30000))
+                return finish ("no file dialog for Device 1");
+
+            seen.add ("file dialog: Select firmware file for Device 1: Zelvo Sola, serial number 2001");
+            typeText (watcher, olderFile.getFullPathName());
+            watcher.pressKey (XK_Return);
+            watcher.syncWithWindowManager (10000);
+            watcher.pressKey (XK_Return);
+
+            if (!boxWith ("Upload this file by hand?"))
+                return finish ("no confirmation");
+
+            const auto confirmation = watcher.waitForOtherWindow (windowTitle, shown, 30000);
+
+            if (confirmation == 0 || !watcher.waitForFocus (confirmation, 30000))
+                return finish ("the confirmation has no keys");
+
+            onMessageThread (
+                [&]
+                {
+                    auto* box = modalBox();
+                    const auto text = box != nullptr ? messageOf (*box) : juce::String();
+                    seen.add (text.fromFirstOccurrenceOf ("\n\nWarning: ", false, false)
+                                  .upToFirstOccurrenceOf ("\n", false, false));
+                    seen.add ("confirmation: " + focusedName());
+                });
+
+            // Return on Cancel.
+            if (!watcher.answerWithReturn (confirmation, 30000))
+                return finish ("the confirmation did not take Return");
+
+            if (!waitUntil (
+                    watcher, [&] { return !panel->isSequenceRunning(); }, 30000))
+                return finish ("the update did not end");
+
+            watcher.syncWithWindowManager (10000);
+            onMessageThread (
+                [&]
+                {
+                    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                    seen.add (focused != nullptr && focused->isShowing() ? "the keys are on a control on screen"
+                                                                         : "the keys are on nothing on screen");
+                });
+            finish ({});
+        });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 180000;
+
+    while (!userDone && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    if (!userDone)
+        user.detach();
+    else
+        user.join();
+
+    ASSERT_TRUE (userDone) << "the user's script did not end";
+    EXPECT_EQ (seen.joinIntoString ("\n"),
+               juce::StringArray ({"Devices: 0 menus open, view 3", "Space on the port chooser: view 2, ring shown",
+                                   "device question: boxList",
+                                   "file dialog: Select firmware file for Device 1: Zelvo Sola, serial number 2001",
+                                   "the file's version v4.7 is older than the v4.8 the processor runs now.",
+                                   "confirmation: button Cancel", "the keys are on a control on screen"})
+                   .joinIntoString ("\n"));
+
+    for (const auto& call : chain.callNames())
+        EXPECT_FALSE (call.startsWith ("Upload")) << "Cancel uploads nothing: " << call;
+
+    owner.setWindow (nullptr);
+    window.setMenuBar (nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    folder.deleteRecursively();
 }
 } // namespace zelvo

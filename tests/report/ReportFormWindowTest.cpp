@@ -105,6 +105,31 @@ TEST_F (ReportFormWindowTest, IsTheQuestionFormWithFivePromptedFieldsAndTwoButto
     EXPECT_EQ (buttons.joinIntoString (" "), "OK=1 Skip=0");
 }
 
+// The form opens with the keys where the framework puts them when it shows a window: in its
+// default component, here the first field, whose prompt is selected so that typing replaces it.
+TEST_F (ReportFormWindowTest, OpensWithTheKeysInItsFirstFieldItsPromptSelected)
+{
+    ReportFormWindow form;
+    settle (form);
+    auto& window = form.getWindow();
+    const auto traverser = window.createKeyboardFocusTraverser();
+    ASSERT_NE (traverser, nullptr);
+    EXPECT_EQ (traverser->getDefaultComponent (&window), &field (form, "CustomerName"));
+
+    // Tab goes down the fields, then to the buttons.
+    juce::StringArray order;
+
+    for (auto* component : traverser->getAllComponents (&window))
+        order.add (component->getName().isNotEmpty() ? component->getName() : component->getTitle());
+
+    EXPECT_EQ (order.joinIntoString (" ").upToFirstOccurrenceOf (" OK", false, false),
+               ReportFormWindow::fieldNames().joinIntoString (" "));
+
+    auto& first = field (form, "CustomerName");
+    first.focusGained (juce::Component::focusChangedDirectly);
+    EXPECT_EQ (first.getHighlightedText(), prompts[0]);
+}
+
 TEST_F (ReportFormWindowTest, ReturnInAFieldWithUntouchedPromptsGivesThePrompts)
 {
     ReportFormWindow form;

@@ -228,7 +228,9 @@ TEST (Panel, MenuHasAboutSettingsSeparatorQuitAndOpensTheViews)
     }
 
     EXPECT_EQ (items.joinIntoString ("|"),
-               "1 About|2 Settings|4 Devices|5 Search for devices|6 Show log file|---|3 Quit");
+               juce::String ("1 About|2 Settings|4 Devices|5 Search for devices|6 Show log file|7 Update a single "
+                             "device") +
+                   juce::String::fromUTF8 ("\xe2\x80\xa6") + "|---|3 Quit");
     EXPECT_EQ (rig.panel->getMenuForIndex (1, {}).getNumItems(), 0);
 
     rig.panel->menuItemSelected (1, 0);
@@ -241,6 +243,35 @@ TEST (Panel, MenuHasAboutSettingsSeparatorQuitAndOpensTheViews)
 
     rig.panel->menuItemSelected (99, 0);
     EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Settings);
+}
+
+// The manual update without Ctrl: the menu asks for a device of the chain; without devices
+// the item is off.
+TEST (Panel, UpdateASingleDeviceAsksForADeviceOfTheChainAndIsOffWithoutDevices)
+{
+    const auto singleDeviceItem = [] (UserInterface& panel)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (panel.getMenuForIndex (0, "Menu")); it.next();)
+            if (it.getItem().itemID == UserInterface::singleDeviceItem)
+                return juce::String (it.getItem().isEnabled ? "on" : "off");
+
+        return juce::String ("missing");
+    };
+
+    PanelRig none (chainWith (0));
+    EXPECT_EQ (singleDeviceItem (*none.panel), "off");
+
+    PanelRig rig (chainWith (2));
+    EXPECT_EQ (singleDeviceItem (*rig.panel), "on");
+    rig.panel->setView (UserInterface::Settings);
+    rig.panel->menuItemSelected (UserInterface::singleDeviceItem, 0);
+
+    EXPECT_EQ (rig.prompts.deviceQuestions,
+               juce::StringArray ("Zelvo Update Tool: Which device do you want to update? [Device 0: Zelvo Deck, "
+                                  "serial number 0 | Device 1: Zelvo Sola, serial number 0]"));
+    EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main) << "the update runs in the main view";
+    EXPECT_TRUE (rig.text ("consoleEditor").contains ("No device chosen, aborting"));
+    EXPECT_TRUE (rig.child ("updateButton").isEnabled()) << "the buttons are back once it ended";
 }
 
 TEST (Panel, CtrlLTogglesTheConsoleWithEveryLineSinceStart)

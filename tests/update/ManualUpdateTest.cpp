@@ -447,8 +447,9 @@ TEST_F (ManualUpdateTest, TheFailureBoxGivesTheCauseAndTheNextStep)
         const char* explanation;
     } rows[] = {
         {"reader refused", "sola_4_9.pic", ":020000000102FB\r\n", "[]",
-         "Cause: No end of file record in hex file\nWhat to do: Choose an intact firmware file for this processor and "
-         "start the upload again (hold Ctrl and click Update).\n"},
+         "Cause: the file was refused before anything was sent: No end of file record in hex file\nWhat to do: "
+         "Nothing was written to the device, it runs what it ran before. Choose an intact firmware file for this "
+         "processor and start the upload again (hold Ctrl and click Update).\n"},
         {"part not taken", "sola_4_9.pic", juce::String(),
          R"([ { "call": "UploadHEXPart", "nth": 100, "error": "Timeout on COM3" } ])",
          "Cause: Timeout on COM3\nWhat to do: Keep the speakers powered, check the cable and start the upload again "
@@ -474,5 +475,157 @@ TEST_F (ManualUpdateTest, TheFailureBoxGivesTheCauseAndTheNextStep)
         EXPECT_TRUE (boxOf (sim).startsWith ("Update FAILED !")) << boxOf (sim);
         EXPECT_EQ (explanationOf (sim), row.explanation);
     }
+}
+} // namespace zelvo
+
+namespace zelvo
+{
+namespace
+{
+// A loudspeaker without bass module at PIC 4.8, DSP 5.1.
+const juce::String solaAloneChain = scenarioWith (R"([
+    { "deviceId": 5, "platformVersion": "0.2", "appVersion": "2.6", "serialNumber": 1001 },
+    { "deviceId": 3, "appVersion": "4.8", "dspAppVersion": "5.1", "dspBootloaderVersion": "1.1",
+      "serialNumber": 2002 } ])",
+                                                  "[]", true);
+} // namespace
+
+// A file that looks wrong for its processor is named in the confirmation, which then starts on
+// Cancel; none of them is refused: Upload still sends it.
+TEST_F (ManualUpdateTest, TheConfirmationWarnsOfAnOlderFileOneWithoutVersionAndAProcessorTheDeviceLacks)
+{
+    const struct
+    {
+        const char* name;
+        const juce::String& chain;
+        const char* fileName;
+        const char* warning; // nullptr: none
+    } rows[] = {
+        {"newer file", namedChain, "sola_4_9.pic", nullptr},
+        {"same version", namedChain, "sola_4_8.pic", nullptr},
+        {"older file", namedChain, "sola_4_7.pic",
+         "Warning: the file's version v4.7 is older than the v4.8 the processor runs now."},
+        {"older major", solaAloneChain, "dsp_4_9.dsp",
+         "Warning: the file's version v4.9 is older than the v5.1 the processor runs now."},
+        {"no version", namedChain, "sola.pic",
+         "Warning: the file's name carries no version (v0.0): the upload cannot be checked afterwards."},
+        {"bass module file, module there", namedChain, "lmx_1_0.lmx", nullptr},
+        {"bass module file, no module", solaAloneChain, "lmx_1_0.lmx",
+         "Warning: this device has no Zelvo LMX bass module; the file is for a processor it does not have."},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        SimulatedSession sim (row.chain);
+        const auto file = juce::String (row.fileName).endsWith (".dsp")
+                              ? write (row.fileName, "LDR image")
+                              : write (row.fileName, picAppImage().data, picAppImage().size);
+        runWith (sim, file, 1);
+
+        ASSERT_EQ (sim.prompts.uploadConfirmations.size(), 1);
+        const auto question = sim.prompts.uploadConfirmations[0];
+        EXPECT_EQ (sim.prompts.warnedConfirmations, std::vector<bool>{row.warning != nullptr});
+
+        if (row.warning != nullptr)
+        {
+            EXPECT_TRUE (
+                question.contains (juce::String ("\n\n") + row.warning + "\n\nCancel leaves the device as it is."))
+                << question;
+            EXPECT_TRUE (sim.console.getLines().contains (row.warning));
+        }
+        else
+        {
+            EXPECT_FALSE (question.contains ("Warning")) << question;
+        }
+
+        // Upload still uploads.
+        EXPECT_TRUE (sim.chain.callNames().contains ("UploadHEXStart") ||
+                     sim.chain.callNames().contains ("UploadLDRStart"));
+    }
+}
+
+TEST_F (ManualUpdateTest, UploadWarningsByTheVersionsAndTheDeviceType)
+{
+    const FirmwareVersion v48{4, 8};
+    EXPECT_TRUE (uploadWarnings (DeviceType::Loudspeaker, FirmwareComponent::PicApp, v48, {4, 9}).isEmpty());
+    EXPECT_EQ (uploadWarnings (DeviceType::Loudspeaker, FirmwareComponent::PicApp, v48, {3, 9}).size(), 1);
+    // A version shared by two processors, or none read, compares with nothing.
+    EXPECT_TRUE (uploadWarnings (DeviceType::Loudspeaker, FirmwareComponent::SecondarySmpsApp, {}, {1, 0}).isEmpty());
+    // Without a device word the module may be there.
+    EXPECT_TRUE (uploadWarnings (std::nullopt, FirmwareComponent::LmxApp, {}, {1, 0}).isEmpty());
+    EXPECT_TRUE (uploadWarnings (DeviceType::LoudspeakerWithLmx, FirmwareComponent::LmxApp, {}, {1, 0}).isEmpty());
+    // Every warning that applies.
+    EXPECT_EQ (uploadWarnings (DeviceType::Loudspeaker, FirmwareComponent::LmxApp, FirmwareVersion{1, 0}, {}).size(),
+               2);
+}
+
+// From the menu: the device is picked from the chain as counted, and the file dialog names it
+// and lists only the file kinds of its processors.
+TEST_F (ManualUpdateTest, TheSingleDeviceUpdateAsksForADeviceOfTheChainThenForItsFiles)
+{
+    const auto firmware =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("firmware");
+    const struct
+    {
+        const char* name;
+        const juce::String& chain;
+        std::optional<int> chosen;
+        const char* dialog; // nullptr: no file dialog
+    } rows[] = {
+        {"controller", namedChain, 0, "Select firmware file for Device 0: Zelvo Deck, serial number 1001|*.zd;*.zd2"},
+        {"loudspeaker with module", namedChain, 1,
+         "Select firmware file for Device 1: Zelvo Sola with Zelvo LMX, serial number 2001|*.dspbl;*.dsp;*.flt;*.pic;"
+         "*.lmx;*.smpspribl;*.smpsprilb;*.smpssecbl;*.smpsseclb"},
+        {"loudspeaker alone", solaAloneChain, 1,
+         "Select firmware file for Device 1: Zelvo Sola, serial number 2002|*.dspbl;*.dsp;*.flt;*.pic;*.smpspribl;"
+         "*.smpsprilb;*.smpssecbl;*.smpsseclb"},
+        {"cancelled", namedChain, std::nullopt, nullptr},
+        {"beyond the chain", namedChain, 2, nullptr},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        SimulatedSession sim (row.chain);
+        sim.prompts.chosenDevice = row.chosen;
+        UpdateTexts texts;
+        const auto outcome = runSingleDeviceUpdate (sim.session, texts);
+
+        ASSERT_EQ (sim.prompts.deviceQuestions.size(), 1);
+        EXPECT_EQ (sim.prompts.deviceQuestions[0],
+                   row.chain == namedChain
+                       ? "Zelvo Update Tool: Which device do you want to update? [Device 0: Zelvo Deck, serial "
+                         "number 1001 | Device 1: Zelvo Sola with Zelvo LMX, serial number 2001]"
+                       : "Zelvo Update Tool: Which device do you want to update? [Device 0: Zelvo Deck, serial "
+                         "number 1001 | Device 1: Zelvo Sola, serial number 2002]");
+
+        // The dialog is cancelled: a quiet end either way.
+        EXPECT_EQ (outcome, UpdateOutcome::quietEnd);
+        EXPECT_TRUE (sim.prompts.messages.empty());
+
+        if (row.dialog == nullptr)
+        {
+            EXPECT_TRUE (sim.prompts.fileDialogs.isEmpty());
+            EXPECT_TRUE (sim.console.getLines().contains ("No device chosen, aborting"));
+            continue;
+        }
+
+        const auto dialog = juce::StringArray::fromTokens (row.dialog, "|", "");
+        EXPECT_EQ (sim.prompts.fileDialogs,
+                   juce::StringArray (dialog[0] + "|" + firmware.getFullPathName() + "|" + dialog[1]));
+    }
+}
+
+TEST_F (ManualUpdateTest, TheSingleDeviceUpdateUploadsToTheChosenDevice)
+{
+    SimulatedSession sim (namedChain);
+    sim.prompts.chosenDevice = 1;
+    sim.prompts.chosenFile = write ("sola_4_9.pic", picAppImage().data, picAppImage().size).getFullPathName();
+    UpdateTexts texts;
+
+    EXPECT_EQ (runSingleDeviceUpdate (sim.session, texts), UpdateOutcome::finished);
+    EXPECT_EQ (boxOf (sim), "Update finished !\n\nZelvo Sola 1 updated from v4.8 to v4.9\n");
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9");
 }
 } // namespace zelvo
