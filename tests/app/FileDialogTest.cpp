@@ -47,8 +47,9 @@ TEST_F (FileDialogFocus, TheNameFieldKeepsWhatWasTypedWhenTheWindowIsGivenTheFoc
 {
     const TemporaryHome home;
     juce::WildcardFileFilter filter ("*.zd2", "*", {});
-    juce::FileBrowserComponent browser (
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, home.folder, &filter, nullptr);
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode |
+                                            juce::FileBrowserComponent::canSelectFiles,
+                                        home.folder, &filter, nullptr);
     FileDialog dialog ("Select firmware file", browser);
     auto* field = dialog.nameField();
     ASSERT_NE (field, nullptr);
