@@ -23,9 +23,18 @@ public:
         own calls go through. */
     std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock<std::recursive_mutex> (mutex); }
 
-    InterfaceHandle getHandle() override { return oneAtATime ([&] { return library.getHandle(); }); }
-    int deleteHandle (InterfaceHandle h) override { return oneAtATime ([&] { return library.deleteHandle (h); }); }
-    int revision() override { return oneAtATime ([&] { return library.revision(); }); }
+    InterfaceHandle getHandle() override
+    {
+        return oneAtATime ([&] { return library.getHandle(); });
+    }
+    int deleteHandle (InterfaceHandle h) override
+    {
+        return oneAtATime ([&] { return library.deleteHandle (h); });
+    }
+    int revision() override
+    {
+        return oneAtATime ([&] { return library.revision(); });
+    }
     int getError (InterfaceHandle h, char* b, int s) override
     {
         return oneAtATime ([&] { return library.getError (h, b, s); });
@@ -54,7 +63,10 @@ public:
     {
         return oneAtATime ([&] { return library.getDeviceProperties (h, d, p, s, v); });
     }
-    int getPowerStatus (InterfaceHandle h) override { return oneAtATime ([&] { return library.getPowerStatus (h); }); }
+    int getPowerStatus (InterfaceHandle h) override
+    {
+        return oneAtATime ([&] { return library.getPowerStatus (h); });
+    }
     int setPower (InterfaceHandle h, int d, unsigned char on) override
     {
         return oneAtATime ([&] { return library.setPower (h, d, on); });
@@ -83,7 +95,10 @@ public:
     {
         return oneAtATime ([&] { return library.uploadLdrPart (h, b, l); });
     }
-    int uploadLdrEnd (InterfaceHandle h) override { return oneAtATime ([&] { return library.uploadLdrEnd (h); }); }
+    int uploadLdrEnd (InterfaceHandle h) override
+    {
+        return oneAtATime ([&] { return library.uploadLdrEnd (h); });
+    }
 
     // Our simulated library's mark, a constant: no call to serialise.
     bool isSimulated() const override { return library.isSimulated(); }

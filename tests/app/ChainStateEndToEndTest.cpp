@@ -100,7 +100,8 @@ protected:
     void TearDown() override
     {
         if (chain != nullptr)
-            EXPECT_EQ (chain->overlappingCalls().joinIntoString ("\n"), "") << "the library was called from two threads";
+            EXPECT_EQ (chain->overlappingCalls().joinIntoString ("\n"), "")
+                << "the library was called from two threads";
 
         owner.setWindow (nullptr);
 
@@ -128,7 +129,8 @@ protected:
                 else
                 {
                     const auto any = watcher.waitForOtherWindow (windowTitle, 0, 1000);
-                    failure = "no main window " + (any != 0 ? watcher.sizeOf (any).toString() : juce::String ("at all"));
+                    failure =
+                        "no main window " + (any != 0 ? watcher.sizeOf (any).toString() : juce::String ("at all"));
                 }
 
                 if (failure.isNotEmpty())
@@ -336,8 +338,8 @@ TEST_F (ChainStateWindow, PlugAndUnplugWhileIdleChangeTheLabelsWithinFourSeconds
                         chain->addFault ({"SetSerialPortIndex", selections + next, 0, "Could not open COM3"});
                 });
 
-            const auto refused = millisecondsUntilShown (
-                watcher, {"Not connected: Could not open COM3", "0 speakers detected", false});
+            const auto refused =
+                millisecondsUntilShown (watcher, {"Not connected: Could not open COM3", "0 speakers detected", false});
             timings.add ("refused: " + juce::String (refused >= 0 && refused <= 4000 ? "shown" : "not shown") +
                          " within 4 s");
 
@@ -358,12 +360,12 @@ TEST_F (ChainStateWindow, PlugAndUnplugWhileIdleChangeTheLabelsWithinFourSeconds
     ASSERT_EQ (failure, "");
     EXPECT_EQ (timings.joinIntoString ("\n"),
                "unplugged: shown within 4 s\nplugged: shown within 4 s\nrefused: shown within 4 s");
-    EXPECT_EQ (lookLines().joinIntoString ("\n"), juce::StringArray ({"Chain looked at: No devices on COM3",
-                                                                      "Chain looked at: 2 devices on COM3",
-                                                                      "Chain looked at: No devices on COM3 (Could "
-                                                                      "not open COM3)",
-                                                                      "Chain looked at: 2 devices on COM3"})
-                                                      .joinIntoString ("\n"));
+    EXPECT_EQ (lookLines().joinIntoString ("\n"),
+               juce::StringArray ({"Chain looked at: No devices on COM3", "Chain looked at: 2 devices on COM3",
+                                   "Chain looked at: No devices on COM3 (Could "
+                                   "not open COM3)",
+                                   "Chain looked at: 2 devices on COM3"})
+                   .joinIntoString ("\n"));
 }
 
 // Unplugged during an upload: the update fails, and the main view says so before anyone clicks.
@@ -435,8 +437,7 @@ TEST_F (ChainStateWindow, TheUnpluggedChainsSecondUpdateEndsFailedAndTheMainView
 
     ASSERT_EQ (failure, "");
     EXPECT_EQ (seen.joinIntoString ("\n"),
-               juce::StringArray ({"Update FAILED !",
-                                   "after the failed upload the main view says: not connected",
+               juce::StringArray ({"Update FAILED !", "after the failed upload the main view says: not connected",
                                    "Update FAILED !  No devices answered on COM3: nothing was updated.  Cause: the "
                                    "device library counted 0 devices on COM3 (a chain that is unplugged, switched off "
                                    "or on another port)",

@@ -1,6 +1,7 @@
 #include "SimTestHelpers.h"
 
 #include <cstring>
+#include <thread>
 
 namespace zelvo
 {
@@ -567,5 +568,45 @@ TEST (SimulatedChain, GetErrorExplainsAFailedGetHandle)
     char buffer[64] = {};
     EXPECT_EQ (chain.getError (nullptr, buffer, (int) sizeof (buffer)), 13);
     EXPECT_STREQ (buffer, "No USB driver");
+}
+} // namespace zelvo
+
+namespace zelvo
+{
+// Switched on, a call that starts while another one runs (here: held until a file exists) fails,
+// does nothing and is named, in the list and in the log; the held call itself goes on.
+TEST (SimulatedChain, ACallThatStartsWhileAnotherRunsFailsAndIsNamed)
+{
+    const TempFolder folder;
+    auto parsed = Scenario::fromJson (R"({ "ports": ["COM3"], "chainPort": "COM3",
+        "hold": { "call": "GetNumDevices", "untilFile": "gate" },
+        "devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ] })",
+                                      folder.file);
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    parsed.scenario.failOverlappingCalls = true;
+    parsed.scenario.overlappingCallLog = folder.file.getChildFile ("overlaps.log");
+    SimulatedChain chain (parsed.scenario);
+    auto* handle = chain.getHandle();
+    ASSERT_EQ (chain.setSerialPortIndex (handle, 0), 1);
+
+    int heldCount = -1;
+    std::thread held ([&] { chain.getNumDevices (handle, &heldCount); });
+
+    // Selecting the port again succeeds until the held count has begun, then fails.
+    int selected = 1;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (selected == 1 && juce::Time::getMillisecondCounter() < deadline)
+        selected = chain.setSerialPortIndex (handle, 0);
+
+    folder.file.getChildFile ("gate").create();
+    held.join();
+
+    EXPECT_EQ (selected, 0);
+    EXPECT_EQ (chain.overlappingCalls(),
+               juce::StringArray ({"SetSerialPortIndex started while GetNumDevices was running"}));
+    EXPECT_EQ (folder.file.getChildFile ("overlaps.log").loadFileAsString(),
+               "SetSerialPortIndex started while GetNumDevices was running\n");
+    EXPECT_EQ (heldCount, 1) << "the held call went on";
 }
 } // namespace zelvo
