@@ -92,6 +92,14 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
 
     auto panel = std::make_unique<UserInterface> (*deviceLibrary, *clock, *prompts, jobRunner, *settings, loaded.error);
     auto* panelOnScreen = panel.get();
+
+    // The panel quits at the end of a sequence, deep inside the message loop: the loop is
+    // woken so that it ends at once.
+    panel->quitTool = [this]
+    {
+        quit();
+        quitWakeUp.wake();
+    };
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (panel));
     dialogOwner.setWindow (mainWindow.get());
     settingsFileStore.notice =

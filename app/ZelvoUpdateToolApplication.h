@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QueuedXEventPump.h"
+#include "app/QuitWakeUp.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
@@ -96,5 +97,6 @@ private:
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QueuedXEventPump> queuedXEvents;
+    QuitWakeUp quitWakeUp;
 };
 } // namespace zelvo

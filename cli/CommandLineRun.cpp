@@ -185,7 +185,13 @@ int runUpdateCommand (Run& run, bool manual)
                        ? finish (run, "finished-with-devices-left-alone", exitDevicesLeftAlone)
                        : finish (run, "finished", exitFinished);
         case UpdateOutcome::failed:
-            return finish (run, "failed", exitFailed);
+            if (run.texts.failure.kind != FailureKind::noDevices)
+                return finish (run, "failed", exitFailed);
+
+            // The chain went between the discovery and the update's own count: as a discovery
+            // that finds nothing, but saying so.
+            run.message = noDevicesLine (run.session.portName);
+            return finish (run, "no-devices", exitNoChain);
         case UpdateOutcome::quietEnd:
             break;
     }

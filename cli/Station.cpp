@@ -227,6 +227,7 @@ private:
         UpdateTexts texts;
         session.updateObserver = &chain->result;
         session.numDevices = sighting.count;
+        session.portName = port;
         const auto outcome = runUpdate (session, false, 0, texts);
         session.updateObserver = nullptr;
 
@@ -239,6 +240,13 @@ private:
         {
             end.outcome = "interrupted";
             end.exitCode = session.stop->exitCode();
+        }
+        else if (outcome == UpdateOutcome::failed && texts.failure.kind == FailureKind::noDevices)
+        {
+            // Gone between the look and the update's own count: nothing was updated.
+            end.outcome = "no-devices";
+            end.exitCode = exitNoChain;
+            end.message = noDevicesLine (session.portName);
         }
         else
         {

@@ -45,6 +45,11 @@ public:
     /** The device count as last reported by the library; position 0 is the Zelvo Deck. */
     int numDevices = 0;
 
+    /** The serial port the library was last told to select, as the user knows it ("COM3");
+        empty before any. Set by whoever selects a port: the discovery, the window's look at
+        the chain, the station. */
+    juce::String portName;
+
     /** Told what the sequences read and did, when someone listens (the command line's JSON). */
     UpdateObserver* updateObserver = nullptr;
 

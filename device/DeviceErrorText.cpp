@@ -9,24 +9,41 @@ namespace zelvo
 namespace
 {
 constexpr int errorBufferSize = 1024;
-}
 
-juce::String printDeviceError (ChainSession& session)
+struct ErrorRead
+{
+    juce::String text;
+    int length = 0; ///< as the library gave it: more than the buffer when the text was cut
+};
+
+ErrorRead readError (DeviceLibrary& library, InterfaceHandle handle)
 {
     std::array<char, errorBufferSize> buffer{};
-    auto length = session.device().getError (session.handle, buffer.data(), errorBufferSize);
+    const auto length = library.getError (handle, buffer.data(), errorBufferSize);
 
     if (length <= 0)
         return {};
 
-    if (length > errorBufferSize)
-    {
-        session.printToConsole ("Error message too long, needs " + juce::String (length) + "chars");
-        length = errorBufferSize;
-    }
+    return {latin1Text (buffer.data(), juce::jmin (length, errorBufferSize)), length};
+}
+} // namespace
 
-    const auto text = latin1Text (buffer.data(), length);
-    session.printToConsole ("DLL Error: " + text);
-    return text;
+juce::String deviceErrorText (DeviceLibrary& library, InterfaceHandle handle)
+{
+    return readError (library, handle).text;
+}
+
+juce::String printDeviceError (ChainSession& session)
+{
+    const auto error = readError (session.device(), session.handle);
+
+    if (error.length <= 0)
+        return {};
+
+    if (error.length > errorBufferSize)
+        session.printToConsole ("Error message too long, needs " + juce::String (error.length) + "chars");
+
+    session.printToConsole ("DLL Error: " + error.text);
+    return error.text;
 }
 } // namespace zelvo

@@ -9,26 +9,36 @@ namespace zelvo
 {
 namespace
 {
-SimulatedChain makeChain()
+Scenario::Parsed readScenario()
 {
     const auto variable = juce::SystemStats::getEnvironmentVariable ("ZELVO_SIM_SCENARIO", {});
 
     if (variable.isNotEmpty())
-    {
-        auto parsed = Scenario::fromFile (juce::File::getCurrentWorkingDirectory().getChildFile (variable));
-        return SimulatedChain (std::move (parsed.scenario), parsed.error);
-    }
+        return Scenario::fromFile (juce::File::getCurrentWorkingDirectory().getChildFile (variable));
 
     const auto library = ownLibraryFile();
     const auto demo = library.getSiblingFile ("demo-chain.json");
 
     if (library != juce::File() && demo.existsAsFile())
+        return Scenario::fromFile (demo);
+
+    return {Scenario::builtInDemo(), {}};
+}
+
+SimulatedChain makeChain()
+{
+    auto parsed = readScenario();
+
+    // Tests name a file here: every call made while another one runs fails and is written to it.
+    const auto overlapLog = juce::SystemStats::getEnvironmentVariable ("ZELVO_SIM_OVERLAP_LOG", {});
+
+    if (overlapLog.isNotEmpty())
     {
-        auto parsed = Scenario::fromFile (demo);
-        return SimulatedChain (std::move (parsed.scenario), parsed.error);
+        parsed.scenario.failOverlappingCalls = true;
+        parsed.scenario.overlappingCallLog = juce::File::getCurrentWorkingDirectory().getChildFile (overlapLog);
     }
 
-    return SimulatedChain (Scenario::builtInDemo());
+    return SimulatedChain (std::move (parsed.scenario), parsed.error);
 }
 
 SimulatedChain& chain()

@@ -33,14 +33,19 @@ juce::String DeviceDiscovery::connectionText (int numDevices, bool simulated)
 
 juce::StringArray DeviceDiscovery::listPorts()
 {
-    const auto total = session.device().getSerialPortPathsTotal (session.handle);
+    return listPorts (session.device(), session.handle);
+}
+
+juce::StringArray DeviceDiscovery::listPorts (DeviceLibrary& library, InterfaceHandle handle)
+{
+    const auto total = library.getSerialPortPathsTotal (handle);
     juce::StringArray names;
 
     for (int index = 0; index < total; ++index)
     {
         // One spare zero byte, so a name that fills the whole buffer still ends.
         char buffer[portNameBufferSize + 1] = {};
-        session.device().getSerialPortName (session.handle, index, buffer, portNameBufferSize);
+        library.getSerialPortName (handle, index, buffer, portNameBufferSize);
         names.add (latin1Text (buffer, portNameBufferSize));
     }
 
@@ -86,11 +91,14 @@ void DeviceDiscovery::detectDevices()
         }
     }
 
-    // A bad scenario or a port that cannot be opened: the library's own words name the cause.
-    if (session.numDevices == 0 && session.handle != nullptr)
-        printDeviceError (session);
+    // A bad scenario or a port that cannot be opened: the library's own words name the cause,
+    // in the console and beside "Not connected".
+    juce::String why;
 
-    showCount();
+    if (session.numDevices == 0 && session.handle != nullptr)
+        why = printDeviceError (session);
+
+    showCount (why);
     view.setDeviceButtonsEnabled (session.numDevices > 0);
 }
 
@@ -104,6 +112,9 @@ void DeviceDiscovery::probePort (int index, const juce::StringArray& portNames)
         session.printToConsole ("Failed to set Comport to " + name);
         return;
     }
+
+    if (index >= 0)
+        session.portName = name;
 
     session.device().getNumDevices (session.handle, &session.numDevices);
 
@@ -126,7 +137,10 @@ bool DeviceDiscovery::portPicked()
     const auto opened = session.device().setSerialPortIndex (session.handle, index) != 0;
 
     if (opened)
+    {
+        session.portName = text;
         session.device().getNumDevices (session.handle, &session.numDevices);
+    }
     else
         session.printToConsole ("Failed to set Comport to index " + text);
 
@@ -175,9 +189,11 @@ juce::String DeviceDiscovery::pickedPortText (bool opened, int numDevices, const
     return opened ? devicesOnPortText (numDevices, port) : "Could not open " + port;
 }
 
-void DeviceDiscovery::showCount()
+void DeviceDiscovery::showCount (const juce::String& whyNotConnected)
 {
-    view.showDeviceCount (speakerText (session.numDevices),
-                          connectionText (session.numDevices, session.device().isSimulated()));
+    const auto connection = connectionText (session.numDevices, session.device().isSimulated());
+    view.showDeviceCount (speakerText (session.numDevices), session.numDevices <= 0 && whyNotConnected.isNotEmpty()
+                                                                ? connection + ": " + whyNotConnected
+                                                                : connection);
 }
 } // namespace zelvo

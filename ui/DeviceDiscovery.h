@@ -21,6 +21,13 @@ public:
     /** The port names the library lists, in index order. */
     juce::StringArray listPorts();
 
+    /** The same, for a caller with a library and handle of its own (a look from another thread). */
+    static juce::StringArray listPorts (DeviceLibrary& library, InterfaceHandle handle);
+
+    /** Shows the session's device count on the view: the two labels, "Not connected" followed
+        by the reason when there are no devices and one is given. */
+    void showCount (const juce::String& whyNotConnected = {});
+
     /** Selects one port (none for an index below 0) and reads the device count. */
     void probePort (int index, const juce::StringArray& portNames);
 
@@ -50,8 +57,6 @@ public:
     static constexpr const char* portSettingKey = "COM_PORT";
 
 private:
-    void showCount();
-
     ChainSession& session;
     DiscoveryView& view;
 };

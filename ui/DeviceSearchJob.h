@@ -27,6 +27,7 @@ public:
     {
         session.handle = panelSession.handle;
         session.numDevices = panelSession.numDevices;
+        session.portName = panelSession.portName;
     }
 
     void run (JobProgress& progress) override
@@ -54,6 +55,9 @@ public:
 
     /** The device count the search ended with; take it once the job has returned. */
     int numDevices() const noexcept { return session.numDevices; }
+
+    /** The port the library has selected once the search has ended; take it with the count. */
+    const juce::String& portName() const noexcept { return session.portName; }
 
 private:
     ChainSession session;

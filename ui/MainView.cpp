@@ -77,6 +77,7 @@ MainView::MainView (std::function<int()> countDevicesToUse)
 
     setUpLabel (detectedSpeakerLabel, false, juce::Justification::centredLeft);
     setUpLabel (connectedLabel, false, juce::Justification::centredRight);
+    connectedLabel.setMinimumHorizontalScale (0.7f);
 
     speakerNumberSlider = std::make_unique<DeviceNumberSlider> ("speakerNumberSlider");
     speakerNumberSlider->setComponentID ("speakerNumberSlider");

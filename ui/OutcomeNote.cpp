@@ -19,10 +19,12 @@ juce::String updateOutcomeNote (UpdateOutcome outcome, const UpdateTexts& texts,
 
         case UpdateOutcome::failed:
         {
-            // The library's words say most in one line; else the first failure line does.
-            const auto why = texts.failure.cause.isNotEmpty()
+            // The library's words say most in one line; else the first failure line does. A
+            // chain that did not answer at all is said in that line itself.
+            const auto firstLine = texts.failureText.upToFirstOccurrenceOf ("\n", false, false).trim();
+            const auto why = texts.failure.cause.isNotEmpty() && texts.failure.kind != FailureKind::noDevices
                                  ? texts.failure.cause
-                                 : texts.failureText.upToFirstOccurrenceOf ("\n", false, false).trim();
+                                 : firstLine;
             return "Last update FAILED at " + timeOf (at) + (why.isNotEmpty() ? ": " + why : juce::String());
         }
 

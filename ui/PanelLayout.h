@@ -43,7 +43,8 @@ inline const juce::Rectangle<float> speakersPicture{405.0f, 73.0f, 190.0f, 140.0
 inline const juce::Rectangle<float> firstArrow{186.0f, 154.0f, 48.0f, 16.0f};
 inline const juce::Rectangle<float> secondArrow{360.0f, 154.0f, 48.0f, 16.0f};
 
-inline const juce::Rectangle<int> connectedLabel{80, 224, 182, 24};
+// Right-aligned under Update; it reaches to the left edge for "Not connected: {why}".
+inline const juce::Rectangle<int> connectedLabel{16, 224, 246, 24};
 inline const juce::Rectangle<int> detectedSpeakerLabel{336, 224, 184, 24};
 inline const juce::Rectangle<int> updateButton{80, 266, 184, 80};
 inline const juce::Rectangle<int> sendReportButton{336, 266, 184, 80};

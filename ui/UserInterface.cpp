@@ -52,7 +52,8 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
                               SettingsStore& settings, const juce::String& libraryErrorText)
     : libraryError (libraryErrorText)
     , consoleFeed ([this] (const juce::String& text) { showOnConsolePane (text); })
-    , session (ToolSeams{device, clock, *this, prompts, jobs, settings})
+    , oneCallAtATime (device)
+    , session (ToolSeams{oneCallAtATime, clock, *this, prompts, jobs, settings})
     , discovery (session, *this)
     , devicesModel (session)
 {
@@ -93,6 +94,12 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
         session.handle = libraryHandle.emplace (session.device()).get();
         revision = session.device().revision();
         discovery.detectDevices();
+
+        // From now on the labels follow the chain while nobody works on it.
+        chainWatch.emplace (oneCallAtATime, session.handle,
+                            ChainWatch::Window{[this] { return isIdle(); },
+                                               [this] { return selectedPortIndex() >= 0 ? selectedPortText() : ""; },
+                                               [this] (const ChainLook& look) { showLook (look); }});
     }
     else
     {
@@ -120,6 +127,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
 UserInterface::~UserInterface()
 {
     printToConsole ("~UserInterface");
+
+    // No look at the chain outlives the panel it shows on.
+    chainWatch.reset();
 
     // The views go with the panel; any later line reaches the log only. The library handle is
     // given back when its owner goes, after them.
@@ -167,7 +177,7 @@ void UserInterface::menuItemSelected (int menuItemID, int)
             break;
         case quitItem:
             printToConsole ("Quitting");
-            juce::JUCEApplicationBase::quit();
+            quitTool();
             break;
         case devicesItem:
             printToConsole ("Opening devices");
@@ -189,6 +199,11 @@ void UserInterface::menuItemSelected (int menuItemID, int)
         default:
             break;
     }
+}
+
+void UserInterface::menuBarActivated (bool isActive)
+{
+    menuOpen = isActive;
 }
 
 void UserInterface::paint (juce::Graphics& g)
@@ -329,6 +344,7 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
     // framework finds next: they come back to the control that had them.
     const auto focusedBefore = lastFocused;
     const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
+    forgetLookInProgress();
     setOutcomeNote ({});
     mainView.showUpdateRunning (true);
 
@@ -345,6 +361,8 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
 
     updateRunning = false;
 
+    // What the update counted is what the chain is now, connected or not.
+    discovery.showCount();
     setDeviceButtonsEnabled (session.numDevices > 0);
     mainView.showUpdateRunning (false);
     ctrlHeld = false;
@@ -358,13 +376,14 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
     restoreKeyboardFocus();
 
     if (quitWhenDone)
-        juce::JUCEApplicationBase::quit();
+        quitTool();
 }
 
 void UserInterface::runReportClick()
 {
     const bool saveOnly = ctrlHeldAtClick();
     const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
+    forgetLookInProgress();
     setOutcomeNote ({});
     const auto result = startReport (session, saveOnly);
     ctrlHeld = false;
@@ -373,7 +392,7 @@ void UserInterface::runReportClick()
     restoreKeyboardFocus();
 
     if (quitWhenDone)
-        juce::JUCEApplicationBase::quit();
+        quitTool();
 }
 
 void UserInterface::closeWhenDone()
@@ -475,11 +494,13 @@ void UserInterface::runDeviceSearch (bool pickedPort)
         ports.add (chooser.getItemText (i));
 
     const auto pickedBefore = chooser.getText();
+    forgetLookInProgress();
     BufferedDiscoveryView found (ports, selectedPortIndex());
     DeviceSearchJob search (session, found,
                             pickedPort ? DeviceSearchJob::Search::pickedPort : DeviceSearchJob::Search::everyPort);
     session.seams.jobs.runJob (TRANS ("Searching for devices"), search);
     session.numDevices = search.numDevices(); // taken on this thread, as the paint reads it
+    session.portName = search.portName();
     found.showOn (*this);
 
     searchNoteLabel.setText (
@@ -499,6 +520,7 @@ void UserInterface::readDevices()
         return;
 
     const juce::ScopedValueSetter<bool> reading (readingDevices, true);
+    forgetLookInProgress();
 
     if (libraryError.isNotEmpty() || session.numDevices <= 0)
     {
@@ -613,7 +635,37 @@ juce::String UserInterface::selectedPortText() const
 
 void UserInterface::showDeviceCount (const juce::String& speakerText, const juce::String& connectionText)
 {
+    shownConnection = connectionText;
     mainView.showDeviceCount (speakerText, connectionText);
+}
+
+bool UserInterface::isIdle() const
+{
+    // Popup menus and boxes are modal; the menu bar may be active without one.
+    return !sequenceRunning && !readingDevices && !quitWhenDone && !menuOpen &&
+           juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+}
+
+void UserInterface::forgetLookInProgress()
+{
+    if (chainWatch)
+        chainWatch->forgetLookInProgress();
+}
+
+void UserInterface::showLook (const ChainLook& look)
+{
+    session.portName = look.port;
+    const auto connection = connectionTextFor (look, session.device().isSimulated());
+
+    // Said once per change, not at every look.
+    if (look.count == session.numDevices && connection == shownConnection)
+        return;
+
+    printToConsole (lookConsoleLine (look));
+    session.numDevices = look.count;
+    showDeviceCount (DeviceDiscovery::speakerText (look.count), connection);
+    setDeviceButtonsEnabled (look.count > 0);
+    repaint();
 }
 
 void UserInterface::setDeviceButtonsEnabled (bool enabled)

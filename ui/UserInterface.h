@@ -3,7 +3,9 @@
 #include "core/Console.h"
 #include "device/ChainSession.h"
 #include "device/LibraryHandle.h"
+#include "device/OneCallAtATimeLibrary.h"
 #include "ui/AboutView.h"
+#include "ui/ChainWatch.h"
 #include "ui/ConsoleFeed.h"
 #include "ui/DeviceDiscovery.h"
 #include "ui/DevicesModel.h"
@@ -63,6 +65,7 @@ public:
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+    void menuBarActivated (bool isActive) override;
 
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -95,6 +98,10 @@ public:
     /** Opens the log's folder in the system's file manager; where none opens, a box names the
         log's full path and copies it on request. Replaced by tests. */
     std::function<void (const juce::File&)> revealFile = [this] (const juce::File& file) { showInFileManager (file); };
+
+    /** Ends the tool: the application's quit, and whatever the platform needs to see it at once.
+        Set by the application. */
+    std::function<void()> quitTool = [] { juce::JUCEApplicationBase::quit(); };
 
     /** Opens the window's menu, as F10 or Alt alone does. */
     void openMenu();
@@ -153,6 +160,9 @@ private:
     void setOutcomeNote (const juce::String& note);
     void showNotes();
     void showInFileManager (const juce::File& file);
+    bool isIdle() const;
+    void showLook (const ChainLook& look);
+    void forgetLookInProgress();
 
     bool ctrlHeld = false;
     bool altAlone = false;
@@ -161,11 +171,15 @@ private:
     ViewMode viewMode = Main;
     bool sequenceRunning = false;
     bool closing = false;
+    bool menuOpen = false;
     const juce::String libraryError;
     ConsoleFeed consoleFeed;
+    OneCallAtATimeLibrary oneCallAtATime; // every call the panel and its threads make
     ChainSession session;
     DeviceDiscovery discovery;
     std::optional<LibraryHandle> libraryHandle; // opened only with a library; lent to the session
+    std::optional<ChainWatch> chainWatch;       // with a library; stops before the handle goes
+    juce::String shownConnection;
     int revision = 0;
     bool updateRunning = false;
     bool readingDevices = false;

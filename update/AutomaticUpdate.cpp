@@ -81,6 +81,15 @@ UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
         return UpdateOutcome::failed;
     }
 
+    // An empty chain is no success: nothing was updated, and the user must hear why.
+    if (session.numDevices <= 0)
+    {
+        texts.failureText << noDevicesLine (session.portName) << "\n";
+        texts.failure.kind = FailureKind::noDevices;
+        texts.failure.cause = noDevicesCause (session.portName);
+        return UpdateOutcome::failed;
+    }
+
     // The chain the user confirmed: a restart that loses devices must not drop them from "not reached".
     const auto countAtStart = session.numDevices;
     UpdateCarrier carrier;

@@ -7,7 +7,23 @@ namespace
 const char* const startAgainManually = "start the upload again (hold Ctrl and click Update)";
 const char* const startAgainAutomatically =
     "click Update again: the update starts again from the first device that is behind";
+
+juce::String portOrStandIn (const juce::String& port)
+{
+    return port.isNotEmpty() ? port : juce::String ("the selected port");
+}
 } // namespace
+
+juce::String noDevicesLine (const juce::String& port)
+{
+    return "No devices answered on " + portOrStandIn (port) + ": nothing was updated.";
+}
+
+juce::String noDevicesCause (const juce::String& port)
+{
+    return "the device library counted 0 devices on " + portOrStandIn (port) +
+           " (a chain that is unplugged, switched off or on another port)";
+}
 
 juce::StringArray devicesAfter (int position, int numDevices)
 {
@@ -29,6 +45,9 @@ juce::String nextStepFor (FailureKind kind, bool manual, int numDevices)
             return "Keep the speakers powered, check the cable and " + startAgain + ".";
         case FailureKind::deviceCall:
             return "Check that the speakers are powered and the cable is plugged in, then " + startAgain + ".";
+        case FailureKind::noDevices:
+            return "Connect the chain and switch it on, then " + startAgain +
+                   "; Search for devices finds a chain on another port.";
         case FailureKind::imageRefused:
             return manual ? juce::String ("Nothing was written to the device, it runs what it ran before. Choose an "
                                           "intact firmware file for this processor and " +

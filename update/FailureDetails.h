@@ -10,6 +10,7 @@ namespace zelvo
 enum class FailureKind
 {
     deviceCall,   ///< a call to the devices failed (a read, a refresh, the power-up, the count)
+    noDevices,    ///< the chain was counted and no device answered: nothing was updated
     upload,       ///< an upload call was not accepted
     imageRefused, ///< the image was refused before anything was sent to the device
     fileChoice,   ///< the chosen file does not exist, cannot be read or does not fit the device
@@ -34,6 +35,13 @@ struct FailureDetails
         automatic update once the chain was counted. */
     std::optional<juce::StringArray> notReached;
 };
+
+/** "No devices answered on {port}: nothing was updated.", the line of an update that found no
+    device to update; port is the session's port name (a stand-in when none is known). */
+juce::String noDevicesLine (const juce::String& port);
+
+/** Why no device answered on the port, for the failure box's cause line. */
+juce::String noDevicesCause (const juce::String& port);
 
 /** The chain positions after the given one, named as the failure box names them. */
 juce::StringArray devicesAfter (int position, int numDevices);

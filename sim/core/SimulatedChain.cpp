@@ -184,6 +184,8 @@ struct SimulatedChain::Impl
     juce::String lastError;
     std::map<juce::String, int> callCounts;
     std::vector<SimCall> callList;
+    juce::StringArray runningCalls;            // by name, in the order they started
+    juce::StringArray overlappingCallList;     // see Scenario::failOverlappingCalls
     std::vector<std::unique_ptr<int>> handles; // never freed, so a deleted handle's address is never reused
     std::set<InterfaceHandle> liveHandles;
     std::chrono::steady_clock::time_point linkBusyUntil{};
@@ -201,6 +203,11 @@ struct SimulatedChain::Impl
     template <typename Body>
     int call (const juce::String& name, std::vector<int> args, int transferBytes, Body&& body)
     {
+        const RunningCall running (*this, name);
+
+        if (running.overlapped.isNotEmpty())
+            return refuseOverlappingCall (name, std::move (args), running.overlapped);
+
         holdIfAsked (name);
         waitLikeTheLink (transferBytes);
 
@@ -221,6 +228,53 @@ struct SimulatedChain::Impl
             result = body();
         }
 
+        record ({name, std::move (args), result});
+        return result;
+    }
+
+    /** Marks a call as running for as long as it lives; when calls that overlap are to fail,
+        overlapped names the call that was already running (empty when none was). */
+    struct RunningCall
+    {
+        RunningCall (Impl& implToUse, const juce::String& nameToUse)
+            : impl (implToUse)
+            , name (nameToUse)
+        {
+            const std::lock_guard<std::mutex> lock (impl.mutex);
+
+            if (impl.scenario.failOverlappingCalls && !impl.runningCalls.isEmpty())
+                overlapped = impl.runningCalls[impl.runningCalls.size() - 1];
+
+            impl.runningCalls.add (name);
+        }
+
+        ~RunningCall()
+        {
+            const std::lock_guard<std::mutex> lock (impl.mutex);
+            impl.runningCalls.remove (impl.runningCalls.indexOf (name));
+        }
+
+        Impl& impl;
+        const juce::String name;
+        juce::String overlapped;
+    };
+
+    /** A call that started while another one ran: it fails and does nothing, and says so. */
+    int refuseOverlappingCall (const juce::String& name, std::vector<int> args, const juce::String& running)
+    {
+        const auto line = name + " started while " + running + " was running";
+        const std::lock_guard<std::mutex> lock (mutex);
+        overlappingCallList.add (line);
+
+        if (scenario.overlappingCallLog != juce::File())
+            scenario.overlappingCallLog.appendText (line + "\n", false, false, nullptr);
+
+        // What each function answers when it fails; the others fail with 1.
+        const auto result =
+            juce::StringArray{"SetSerialPortIndex", "GetSerialPortPathsTotal", "GetError", "Revision"}.contains (name)
+                ? 0
+                : 1;
+        lastError = "Called while " + running + " was running";
         record ({name, std::move (args), result});
         return result;
     }
@@ -912,6 +966,12 @@ juce::MemoryBlock SimulatedChain::lastReceivedStream() const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
     return impl->stream.getMemoryBlock();
+}
+
+juce::StringArray SimulatedChain::overlappingCalls() const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    return impl->overlappingCallList;
 }
 
 void SimulatedChain::addFault (const SimFault& fault)

@@ -86,6 +86,13 @@ struct Scenario
     std::vector<std::vector<SimDevice>> laterChains;
     std::vector<SimChainSetup> otherChains;
 
+    /** The library must never be called from two threads at once. When this is set, a call that
+        starts while another one runs fails without doing anything, and is named in
+        overlappingCalls() and, when one is given, as a line of overlappingCallLog. Off, such a
+        call runs as any other. */
+    bool failOverlappingCalls = false;
+    juce::File overlappingCallLog; // none when empty
+
     /** Every chain: the first (from the scenario's own keys), then otherChains. */
     std::vector<SimChainSetup> chains() const;
 
@@ -156,6 +163,7 @@ public:
     SimDevice deviceAt (int position) const;
     bool speakersPowered() const;
     juce::MemoryBlock lastReceivedStream() const; // the bytes of the last upload session
+    juce::StringArray overlappingCalls() const;   // "X started while Y was running", in order
     void addFault (const SimFault& fault);
     void setLastError (const juce::String& text);
 

@@ -70,12 +70,14 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
     const WindowManagerRun windowManager (display);
     ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
 
-    SimulatedChain chain (Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
+    auto scenario = Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
         "speakersPowered": true, "devices": [
         { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
         { "deviceId": 3, "appVersion": "4.8", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
           "serialNumber": 2001 } ] })")
-                              .scenario);
+                        .scenario;
+    scenario.failOverlappingCalls = true; // the library is never called from two threads at once
+    SimulatedChain chain (scenario);
     SimulatedDeviceLibrary library (chain);
     VirtualClock clock;
     WindowPrompts prompts;
@@ -226,6 +228,7 @@ TEST (DevicesViewEndToEnd, PortPicksTheDevicesViewAndAnUpdateAsTheUserSeesThem)
                                                                   "DSP Application v5.2 up to date",
                                                               })
                                                .joinIntoString ("\n"));
+    EXPECT_EQ (chain.overlappingCalls().joinIntoString ("\n"), "") << "the library was called from two threads";
 
     window.setMenuBar (nullptr);
 }

@@ -602,11 +602,20 @@ protected:
     std::unique_ptr<WindowManagerRun> windowManager;
 };
 
+/** Where the simulated library started by startToolOn names each call that began while another
+    one ran (it fails such calls): beside the scenario file. */
+inline juce::File overlappingCallsOf (const juce::File& scenario)
+{
+    return scenario.getSiblingFile ("overlapping-calls.log");
+}
+
 /** Starts the tool on the simulated chain of the scenario file with the virtual clock; the
-    variables go to the tool alone, the test process's environment stays as it is. */
+    variables go to the tool alone, the test process's environment stays as it is. The library
+    fails any call made while another one runs, and names it in overlappingCallsOf (scenario). */
 inline bool startToolOn (juce::ChildProcess& tool, const juce::File& executable, const juce::File& scenario)
 {
     return tool.start (juce::StringArray{"/usr/bin/env", "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                         "ZELVO_SIM_OVERLAP_LOG=" + overlappingCallsOf (scenario).getFullPathName(),
                                          "ZELVO_VIRTUAL_CLOCK=1", executable.getFullPathName()},
                        0);
 }

@@ -35,6 +35,7 @@ void startShowAndClose (const juce::File& executable, const juce::File& scenario
                            << (watcher.hasWindowManager() ? "" : "; no window manager");
 
     ended = watcher.closeThroughCloseButton (window, tool);
+    EXPECT_EQ (overlappingCallsOf (scenario).loadFileAsString(), "") << "the library was called from two threads";
 }
 } // namespace
 
@@ -112,10 +113,12 @@ TEST (EndToEnd, AnUnwritableLogIsNamedOnStandardErrorAndTheWindowStartsAllTheSam
     ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
 
     juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (juce::StringArray{"/usr/bin/env", "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
-                                               "ZELVO_VIRTUAL_CLOCK=1",
-                                               juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName).getFullPathName()},
-                             juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE (
+        tool.start (juce::StringArray{"/usr/bin/env", "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
+                                      "ZELVO_SIM_OVERLAP_LOG=" + overlappingCallsOf (scenario).getFullPathName(),
+                                      "ZELVO_VIRTUAL_CLOCK=1",
+                                      juce::File (ZELVO_OUTPUT_DIR).getChildFile (toolName).getFullPathName()},
+                    juce::ChildProcess::wantStdErr));
 
     const auto panelWithMenu = PanelLayout::windowSize (juce::LookAndFeel_V4().getDefaultMenuBarHeight());
     const auto window = watcher.waitForShownWindow (toolName, panelWithMenu, 60000);
@@ -127,6 +130,7 @@ TEST (EndToEnd, AnUnwritableLogIsNamedOnStandardErrorAndTheWindowStartsAllTheSam
     EXPECT_EQ (tool.getExitCode(), 0u);
     EXPECT_TRUE (standardError.contains (line + "\n")) << standardError;
     EXPECT_EQ (standardError.indexOf (line), standardError.lastIndexOf (line)) << standardError;
+    EXPECT_EQ (overlappingCallsOf (scenario).loadFileAsString(), "") << "the library was called from two threads";
 }
 
 // The window takes its clock from the command line's guard: beside a library that is not the

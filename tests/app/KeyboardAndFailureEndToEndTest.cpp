@@ -106,7 +106,7 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
     ASSERT_TRUE (windowManager.isRunning()) << "no window manager (openbox) on the display";
 
     // The chain on COM3, the second of two ports. The first part of the PIC transfer times out.
-    SimulatedChain chain (Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
+    auto scenario = Scenario::fromJson (R"({ "ports": ["COM1", "COM3"], "chainPort": "COM3",
         "speakersPowered": true, "devices": [
         { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9", "serialNumber": 1001 },
         { "deviceId": 3, "appVersion": "4.8", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
@@ -114,7 +114,9 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
         { "deviceId": 3, "appVersion": "4.9", "dspBootloaderVersion": "1.2", "dspAppVersion": "5.2",
           "serialNumber": 2002 } ],
         "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ] })")
-                              .scenario);
+                        .scenario;
+    scenario.failOverlappingCalls = true; // the library is never called from two threads at once
+    SimulatedChain chain (scenario);
     SimulatedDeviceLibrary library (chain);
     VirtualClock clock;
     DialogOwner owner;
@@ -308,6 +310,7 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
                                    "again from the first device that is behind.",
                                    "Timeout on COM3"})
                    .joinIntoString ("\n"));
+    EXPECT_EQ (chain.overlappingCalls().joinIntoString ("\n"), "") << "the library was called from two threads";
 
     owner.setWindow (nullptr);
     window.setMenuBar (nullptr);

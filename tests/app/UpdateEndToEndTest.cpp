@@ -59,10 +59,9 @@ protected:
         const auto executable = toolExecutable();
         ASSERT_TRUE (executable.existsAsFile()) << executable.getFullPathName();
 
-        const auto scenario = home.folder.getChildFile ("scenario.json");
-        ASSERT_TRUE (scenario.replaceWithText (scenarioText()));
+        ASSERT_TRUE (scenario().replaceWithText (scenarioText()));
         ASSERT_TRUE (uploadGate.create()); // open unless a test closes it
-        ASSERT_TRUE (startToolOn (tool, executable, scenario));
+        ASSERT_TRUE (startToolOn (tool, executable, scenario()));
 
         window = watcher.waitForShownWindow (toolName, PanelLayout::windowSize (menuBarHeight), 60000);
         ASSERT_NE (window, 0u) << "no main window; the tool " << (tool.isRunning() ? "runs" : "has ended")
@@ -76,7 +75,11 @@ protected:
     {
         if (tool.isRunning())
             tool.kill();
+
+        EXPECT_EQ (overlappingCallsOf (scenario()).loadFileAsString(), "") << "the library was called from two threads";
     }
+
+    juce::File scenario() const { return home.folder.getChildFile ("scenario.json"); }
 
     /** Clicks the Update button at the middle of its bounds below the menu bar, once no other
         window lies over that point (a click goes to whatever window is on top there). */
@@ -209,6 +212,68 @@ TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadClosesTheToolOnlyOnceTheUpda
     EXPECT_GE (callLines.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "and read back";
     EXPECT_TRUE (callLines[callLines.size() - 1].startsWith ("DeleteHandle"));
     EXPECT_TRUE (loggedLines (log).contains ("Zelvo Sola 1 updated from v4.8 to v4.9"));
+}
+
+// Everything from the keyboard, the close button pressed while the update runs: once the
+// summary's OK is pressed the tool ends, within a second and with no further input. (The
+// message loop used to sleep on after the quit until the mouse moved.)
+TEST_F (WindowEndToEnd, ACloseDuringAnUpdateEndsTheToolWithinASecondOfTheSummarysOk)
+{
+    ASSERT_TRUE (uploadGate.deleteFile()); // the transfer's first part waits until it is back
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
+    ASSERT_TRUE (watcher.syncWithWindowManager (10000));
+
+    // The Devices view from the menu (its third item), read behind its progress window; the
+    // update reads it again before it ends, in one more modal loop.
+    watcher.pressKey (XK_F10);
+    ASSERT_NE (watcher.waitForOtherWindow ("menu", window, 10000), 0u) << "F10 opened no menu";
+
+    for (int item = 0; item < 3; ++item)
+        watcher.pressKey (XK_Down);
+
+    watcher.pressKey (XK_Return);
+    ASSERT_TRUE (waitForText (tool, log, "Opening devices", 10000)) << log.loadFileAsString();
+    // Where Update's corner shows its grey in Main, the Devices view shows its table.
+    const auto updateShown = [] (juce::uint32 rgb)
+    { return std::abs ((int) (rgb & 0xff) - 0xa4) < 12 && isGrey (rgb); };
+    ASSERT_TRUE (watcher.waitForPixel (
+        window, 80 + 8, menuBarHeight + 266 + 8, [&] (juce::uint32 rgb) { return !updateShown (rgb); }, 10000))
+        << "the Devices view did not open";
+    // The read's last line, then its window gone and the keys back with the main window.
+    ASSERT_TRUE (waitForText (tool, log, "Zelvo Sola 1 DSP Application: v5.2, no update", 30000))
+        << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitUntilUncovered (window, 300, menuBarHeight + 256, 30000)) << "the read stayed";
+    ASSERT_TRUE (watcher.waitForFocus (window, 10000));
+    ASSERT_TRUE (watcher.syncWithWindowManager (10000));
+
+    // OK returns to Main; Tab rings Update and Return presses it.
+    const auto okay = PanelLayout::inWindow (PanelLayout::okayButton.getCentre(), menuBarHeight);
+    watcher.click (window, okay.x, okay.y);
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, updateShown, 10000))
+        << "not back in Main";
+    watcher.pressKey (XK_Tab);
+    ASSERT_TRUE (watcher.waitForPixel (
+        window, 80 + 3, menuBarHeight + 266 + 40,
+        [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; }, 10000))
+        << "no focus ring on Update";
+    watcher.pressKey (XK_Return);
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "Return did not press Update; the log:\n" << log.loadFileAsString();
+    ASSERT_TRUE (watcher.answerWithReturn (confirmation));
+
+    ASSERT_TRUE (waitForCall ("UploadHEXStart(1, 0) -> 0", 30000)) << log.loadFileAsString();
+    watcher.pressCloseButton (window);
+    ASSERT_TRUE (waitForText (tool, log, "Close request kept until the update or report has ended", 10000));
+    ASSERT_TRUE (uploadGate.create());
+
+    ASSERT_TRUE (waitForText (tool, log, "Update finished !", 60000)) << log.loadFileAsString();
+    const auto summary = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (summary, 0u) << "no closing box";
+    ASSERT_TRUE (watcher.answerWithReturn (summary));
+
+    EXPECT_TRUE (tool.waitForProcessToFinish (1000)) << "the tool was still open a second after the summary's OK";
+    ASSERT_TRUE (tool.waitForProcessToFinish (30000));
+    EXPECT_EQ (tool.getExitCode(), 0u);
 }
 
 // Ctrl released with the mouse over the device chooser: the look ends, and a plain click on

@@ -440,6 +440,45 @@ TEST_F (CommandLineFixture, NoLibraryOrNoDevicesEndsWithFour)
     EXPECT_TRUE (result.output.contains ("Device library not found"));
 }
 
+// Found, then unplugged before the update counts the chain: nothing was updated, and the
+// document says so as a discovery that finds nothing would, with the line a script can show.
+TEST_F (CommandLineFixture, AChainGoneBeforeTheUpdateCountsItEndsWithFourAndSaysSo)
+{
+    // The discovery's count is the first, the update's own the second: held until the gate opens.
+    writeScenario (R"("pluggedWhile": "plug", "callLog": "calls.log",
+                      "hold": { "call": "GetNumDevices", "nth": 2, "untilFile": "gate" }, )" +
+                   upToDateChain);
+    const auto plug = root.getChildFile ("plug"), gate = root.getChildFile ("gate");
+    ASSERT_TRUE (plug.create());
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (
+        process.start (juce::StringArray{"/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                         "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(), "ZELVO_VIRTUAL_CLOCK=1",
+                                         ZELVO_UPDATE_EXE, "update", "--yes", "--port", "COM3", "--json"},
+                       juce::ChildProcess::wantStdOut));
+
+    const auto calls = root.getChildFile ("calls.log");
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (!calls.loadFileAsString().contains ("GetNumDevices() -> 0") &&
+           juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (10);
+
+    ASSERT_TRUE (calls.loadFileAsString().contains ("GetNumDevices() -> 0")) << "the chain was never counted";
+    ASSERT_TRUE (plug.deleteFile());
+    ASSERT_TRUE (gate.create());
+
+    const auto document = juce::JSON::parse (process.readAllProcessOutput());
+    ASSERT_TRUE (process.waitForProcessToFinish (60000));
+    EXPECT_EQ (process.getExitCode(), 4u);
+    EXPECT_EQ (document["outcome"].toString(), "no-devices");
+    EXPECT_EQ ((int) document["exitCode"], 4);
+    EXPECT_EQ (document["message"].toString(), "No devices answered on COM3: nothing was updated.");
+    EXPECT_EQ (document["failureLines"][0].toString(), "No devices answered on COM3: nothing was updated.");
+    EXPECT_FALSE (calls.loadFileAsString().contains ("Upload"));
+}
+
 TEST_F (CommandLineFixture, VirtualClockIsRefusedOnALibraryThatIsNotTheSimulatedOne)
 {
     writeScenario (upToDateChain);

@@ -1,6 +1,7 @@
 #include "SimTestHelpers.h"
 
 #include <cstring>
+#include <thread>
 
 namespace zelvo
 {
@@ -567,5 +568,52 @@ TEST (SimulatedChain, GetErrorExplainsAFailedGetHandle)
     char buffer[64] = {};
     EXPECT_EQ (chain.getError (nullptr, buffer, (int) sizeof (buffer)), 13);
     EXPECT_STREQ (buffer, "No USB driver");
+}
+} // namespace zelvo
+
+namespace zelvo
+{
+// Switched on, a call that starts while another one runs (one is held until a file exists) fails
+// and is named, in the list and in the log.
+TEST (SimulatedChain, ACallThatStartsWhileAnotherRunsFailsAndIsNamed)
+{
+    const TempFolder folder;
+    auto parsed = Scenario::fromJson (R"({ "ports": ["COM3"], "chainPort": "COM3",
+        "hold": { "call": "GetNumDevices", "untilFile": "gate" },
+        "devices": [ { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" } ] })",
+                                      folder.file);
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    parsed.scenario.failOverlappingCalls = true;
+    parsed.scenario.overlappingCallLog = folder.file.getChildFile ("overlaps.log");
+    SimulatedChain chain (parsed.scenario);
+    auto* handle = chain.getHandle();
+    ASSERT_EQ (chain.setSerialPortIndex (handle, 0), 1);
+
+    std::thread held (
+        [&]
+        {
+            int count = 0;
+            chain.getNumDevices (handle, &count);
+        });
+
+    // Selecting the port again and again: whichever of the two calls starts while the other
+    // runs is refused and named.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (chain.overlappingCalls().isEmpty() && juce::Time::getMillisecondCounter() < deadline)
+        (void) chain.setSerialPortIndex (handle, 0);
+
+    folder.file.getChildFile ("gate").create();
+    held.join();
+
+    const auto named = chain.overlappingCalls();
+    ASSERT_FALSE (named.isEmpty());
+
+    for (const auto& line : named)
+        EXPECT_TRUE (line == "SetSerialPortIndex started while GetNumDevices was running" ||
+                     line == "GetNumDevices started while SetSerialPortIndex was running")
+            << line;
+
+    EXPECT_EQ (folder.file.getChildFile ("overlaps.log").loadFileAsString(), named.joinIntoString ("\n") + "\n");
 }
 } // namespace zelvo

@@ -125,13 +125,29 @@ TEST (AutomaticUpdateTest, AnUpToDateChainIsOnlyRead)
     EXPECT_FALSE (sim.chain.callNames().joinIntoString (",").contains ("Upload"));
 }
 
-TEST (AutomaticUpdateTest, AnEmptyChainFinishesAtOnce)
+// Nothing answering is no success: a chain unplugged since it was found, or never there.
+TEST (AutomaticUpdateTest, AChainThatCountsNoDevicesEndsFailedAndNamesThePort)
 {
     SimulatedSession sim (scenarioWith ("[]"));
-    runAutomatic (sim);
+    UpdateTexts texts;
+    EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::failed);
 
-    EXPECT_EQ (sim.console.getLines(), juce::StringArray ({"Update - auto", "Update finished !"}));
-    EXPECT_EQ (closingBox (sim), "Update finished !\n\n");
+    const juce::String line = "No devices answered on COM3: nothing was updated.";
+    EXPECT_EQ (sim.console.getLines().joinIntoString ("|"), "Update - auto|Update FAILED !|" + line + "\n");
+    ASSERT_EQ (sim.prompts.messages.size(), 1u);
+    EXPECT_EQ (sim.prompts.messages[0].icon, MessageIcon::warning);
+
+    const auto box = splitFailureBox (sim.prompts.messages[0].text);
+    EXPECT_EQ (box.collected, "Update FAILED !\n\n" + line + "\n\n\n");
+    EXPECT_EQ (box.explanation, "Cause: the device library counted 0 devices on COM3 (a chain that is unplugged, "
+                                "switched off or on another port)\n"
+                                "What to do: Connect the chain and switch it on, then click Update again: the update "
+                                "starts again from the first device that is behind; Search for devices finds a chain "
+                                "on another port.\n");
+    EXPECT_EQ (texts.failure.kind, FailureKind::noDevices);
+
+    // Counted, and nothing after the count.
+    EXPECT_EQ (sim.chain.callNames().joinIntoString (","), "GetNumDevices,GetError");
 }
 
 TEST (AutomaticUpdateTest, CancelInTheConfirmationEndsQuietly)

@@ -17,6 +17,9 @@ public:
     {
         session.handle = library.getHandle();
         library.setSerialPortIndex (session.handle, 1);
+        char portName[64] = {};
+        library.getSerialPortName (session.handle, 1, portName, (int) sizeof (portName) - 1);
+        session.portName = portName;
         library.getNumDevices (session.handle, &session.numDevices);
         session.detectDevices = [this]
         {
