@@ -1,6 +1,7 @@
 #include "cli/CommandLineRun.h"
 
 #include "cli/CommandLineOptions.h"
+#include "core/PrintableText.h"
 #include "cli/JsonResult.h"
 #include "cli/Station.h"
 #include "cli/StreamIsTerminal.h"
@@ -306,9 +307,10 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     return session.numDevices > 0 ? runCommand (run) : finish (run, "no-devices", exitNoChain);
 }
 
-int runCommandLine (const juce::StringArray& arguments)
+int runCommandLine (const CommandLineArguments& commandLine)
 {
-    const auto options = parseCommandLine (arguments);
+    const auto& arguments = commandLine.words;
+    const auto options = parseCommandLine (arguments, commandLine.readAsLatin1);
 
     if (options.version)
     {
@@ -324,7 +326,7 @@ int runCommandLine (const juce::StringArray& arguments)
 
     if (options.error.isNotEmpty())
     {
-        std::fprintf (stderr, "zelvo-update: %s\n\n%s", options.error.toRawUTF8(),
+        std::fprintf (stderr, "zelvo-update: %s\n\n%s", printableText (options.error).toRawUTF8(),
                       usageText (options.command).toRawUTF8());
 
         // A script that asked for JSON parses standard output whatever went wrong.

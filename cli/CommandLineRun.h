@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CommandLineArguments.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/Interruption.h"
 #include "core/Clock.h"
@@ -21,7 +22,7 @@ enum ExitCode
 };
 
 /** Runs zelvo-update with the arguments after the program name and returns its exit code. */
-int runCommandLine (const juce::StringArray& arguments);
+int runCommandLine (const CommandLineArguments& arguments);
 
 /** Where a run writes: the --json document, and the console lines (unset: standard error with
     --json, else standard output). */

@@ -8,6 +8,7 @@
 #include "cli/TerminalDiscoveryView.h"
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
+#include "core/PrintableText.h"
 #include "device/DeviceErrorText.h"
 #include "device/LibraryHandle.h"
 #include "device/SimulatedChainNotice.h"
@@ -296,7 +297,7 @@ private:
         console.printToConsole (line);
 
         if (lineStream != stderr)
-            std::fprintf (stderr, "zelvo-update: %s\n", line.toRawUTF8());
+            std::fprintf (stderr, "zelvo-update: %s\n", printableText (line).toRawUTF8());
     }
 
     /** A signal found no upload running: while waiting the station just ends; during a chain's

@@ -1,5 +1,6 @@
 #include "host/AppLogger.h"
 
+#include "core/PrintableText.h"
 #include "host/AppDataFolder.h"
 #include "host/AppendOnlyFile.h"
 #include "host/FileLock.h"
@@ -138,6 +139,6 @@ juce::String logTimeText (juce::Time time)
 void writeToLog (const juce::String& line)
 {
     if (auto* logger = AppLogger::instance.load())
-        logger->logMessage (logTimeText (juce::Time::getCurrentTime()) + " " + line);
+        logger->logMessage (logTimeText (juce::Time::getCurrentTime()) + " " + printableText (line));
 }
 } // namespace zelvo
