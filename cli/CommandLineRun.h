@@ -37,6 +37,11 @@ struct CommandLineStreams
 int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
                 Interruption* interruption = nullptr);
 
+/** The port as the device library lists it: the name given, or for a name without a folder
+    the one under /dev/ (ttyUSB0 for /dev/ttyUSB0, as systemd's unit instances name them); empty
+    when it lists neither. update, status, flash and station all take a port this way. */
+juce::String listedPortName (const juce::String& port, const juce::StringArray& listedPorts);
+
 /** The line for a --port the device library does not list, naming those it does. */
 juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts);
 

@@ -10,15 +10,9 @@ void TerminalConsole::printToConsole (const juce::String& line)
     writeToLog (line);
 
     const juce::ScopedLock scope (lock);
-    printed.add (line);
     std::fputs (printableText (line).toRawUTF8(), stream);
     std::fputc ('\n', stream);
     std::fflush (stream);
 }
 
-juce::StringArray TerminalConsole::lines() const
-{
-    const juce::ScopedLock scope (lock);
-    return printed;
-}
 } // namespace zelvo

@@ -16,7 +16,7 @@ SimulatedChain makeChain()
     if (variable.isNotEmpty())
     {
         auto parsed = Scenario::fromFile (juce::File::getCurrentWorkingDirectory().getChildFile (variable));
-        return SimulatedChain (std::move (parsed.scenario), parsed.error);
+        return SimulatedChain (std::move (parsed.scenario), parsed.error, SimulatedChain::CallList::notKept);
     }
 
     const auto library = ownLibraryFile();
@@ -25,10 +25,10 @@ SimulatedChain makeChain()
     if (library != juce::File() && demo.existsAsFile())
     {
         auto parsed = Scenario::fromFile (demo);
-        return SimulatedChain (std::move (parsed.scenario), parsed.error);
+        return SimulatedChain (std::move (parsed.scenario), parsed.error, SimulatedChain::CallList::notKept);
     }
 
-    return SimulatedChain (Scenario::builtInDemo());
+    return SimulatedChain (Scenario::builtInDemo(), {}, SimulatedChain::CallList::notKept);
 }
 
 SimulatedChain& chain()
