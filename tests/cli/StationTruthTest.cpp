@@ -21,8 +21,8 @@ protected:
     {
         return R"({ "ports": ["COM3"], "chainPort": "COM3", "pluggedWhile": "plug", "callLog": "calls.log",
                     "hold": )" +
-               holds + R"(, "devices": )" + listOf ({deck (1001, "3.9"), sola (2001, "4.8")}) +
-               R"(, "laterChains": )" + laterChains + " }";
+               holds + R"(, "devices": )" + listOf ({deck (1001, "3.9"), sola (2001, "4.8")}) + R"(, "laterChains": )" +
+               laterChains + " }";
     }
 
     static juce::String holdOf (const juce::String& call, int nth, const juce::String& untilFile)
@@ -164,8 +164,8 @@ TEST_F (StationTruthTest, ARecordWithoutRoomIsRefusedBeforeAnyDeviceIsTouchedAnd
     ASSERT_TRUE (record.replaceWithData (earlier.data(), earlier.size()));
 
     // A file size limit of 50 KiB leaves the record less than the 64 KiB a station needs.
-    ZelvoUpdateProcess station ("ulimit -f 100; exec \"$0\" station --port COM3 --record '" +
-                                    record.getFullPathName() + "' < /dev/null > '" + output.getFullPathName() + "' 2>&1",
+    ZelvoUpdateProcess station ("ulimit -f 100; exec \"$0\" station --port COM3 --record '" + record.getFullPathName() +
+                                    "' < /dev/null > '" + output.getFullPathName() + "' 2>&1",
                                 variables());
     EXPECT_EQ (station.waitForExit (30s), 2) << output.loadFileAsString();
     EXPECT_TRUE (output.loadFileAsString().contains ("cannot be used: only ")) << output.loadFileAsString();
@@ -176,8 +176,8 @@ TEST_F (StationTruthTest, ARecordWithoutRoomIsRefusedBeforeAnyDeviceIsTouchedAnd
 TEST_F (StationTruthTest, ALineThatDoesNotFitLeavesNoFragmentAndTheNextStationsLineStandsAlone)
 {
     scenario.replaceWithText (chainScenario ("[]"));
-    ZelvoUpdateProcess station ("ulimit -f 200; exec \"$0\" station --port COM3 --record '" +
-                                    record.getFullPathName() + "' < /dev/null > '" + output.getFullPathName() + "' 2>&1",
+    ZelvoUpdateProcess station ("ulimit -f 200; exec \"$0\" station --port COM3 --record '" + record.getFullPathName() +
+                                    "' < /dev/null > '" + output.getFullPathName() + "' 2>&1",
                                 variables());
     ASSERT_TRUE (waitUntilFileContains (output, "Waiting for a chain on COM3\n"));
 
@@ -187,8 +187,8 @@ TEST_F (StationTruthTest, ALineThatDoesNotFitLeavesNoFragmentAndTheNextStationsL
     ASSERT_TRUE (plug.create());
 
     EXPECT_EQ (station.waitForExit (30s), 1) << output.loadFileAsString();
-    EXPECT_TRUE (output.loadFileAsString().contains ("Could not append to the record file " +
-                                                     record.getFullPathName() + " (File too large)"))
+    EXPECT_TRUE (output.loadFileAsString().contains ("Could not append to the record file " + record.getFullPathName() +
+                                                     " (File too large)"))
         << output.loadFileAsString();
     EXPECT_EQ (record.getSize(), (juce::int64) fragment.size()) << "no part of the line is left";
 
