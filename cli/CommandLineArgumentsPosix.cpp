@@ -2,12 +2,20 @@
 
 namespace zelvo
 {
-juce::StringArray commandLineArguments (int argc, char* argv[])
+CommandLineArguments commandLineArguments (int argc, char* argv[])
 {
-    juce::StringArray arguments;
+    CommandLineArguments arguments;
 
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    {
+        if (auto text = utf8Argument (argv[i]))
+            arguments.words.add (*text);
+        else
+        {
+            arguments.readAsLatin1.insert (arguments.words.size());
+            arguments.words.add (latin1Argument (argv[i]));
+        }
+    }
 
     return arguments;
 }

@@ -6,15 +6,15 @@
 
 namespace zelvo
 {
-juce::StringArray commandLineArguments (int, char*[])
+CommandLineArguments commandLineArguments (int, char*[])
 {
-    juce::StringArray arguments;
+    CommandLineArguments arguments;
     int count = 0;
 
     if (auto** wide = ::CommandLineToArgvW (::GetCommandLineW(), &count))
     {
         for (int i = 1; i < count; ++i)
-            arguments.add (juce::String (wide[i]));
+            arguments.words.add (juce::String (wide[i]));
 
         ::LocalFree (wide);
     }

@@ -53,6 +53,17 @@ bool takesValue (const juce::String& option)
         .contains (option);
 }
 
+/** A port or a file: as Latin-1 its bytes would name another one. */
+bool namesAPlace (const juce::String& option)
+{
+    return option == "--port" || option == "--record";
+}
+
+juce::String notUtf8Error (const juce::String& what)
+{
+    return what + " is not valid UTF-8; give it as the system names it in UTF-8";
+}
+
 /** A chain position: plain decimal digits, 0 to 16. */
 std::optional<int> parsePosition (const juce::String& text)
 {
@@ -121,13 +132,14 @@ void checkComplete (CommandLineOptions& options)
 }
 } // namespace
 
-CommandLineOptions parseCommandLine (const juce::StringArray& arguments)
+CommandLineOptions parseCommandLine (const juce::StringArray& arguments, const std::set<int>& readAsLatin1)
 {
     CommandLineOptions options;
 
     for (int i = 0; i < arguments.size() && options.error.isEmpty(); ++i)
     {
         auto argument = arguments[i];
+        const bool argumentIsLatin1 = readAsLatin1.count (i) > 0;
         juce::String inlineValue;
         bool hasInlineValue = false;
 
@@ -148,7 +160,12 @@ CommandLineOptions parseCommandLine (const juce::StringArray& arguments)
                     options.error = "unknown command \"" + argument + "\"";
             }
             else if (options.command == Command::flash && options.file.isEmpty())
-                options.file = argument;
+            {
+                if (argumentIsLatin1)
+                    options.error = notUtf8Error ("the firmware file's name");
+                else
+                    options.file = argument;
+            }
             else
                 options.error = "unexpected argument \"" + argument + "\"";
 
@@ -170,7 +187,12 @@ CommandLineOptions parseCommandLine (const juce::StringArray& arguments)
                 continue;
             }
 
-            applyValue (options, argument, hasInlineValue ? inlineValue : arguments[++i]);
+            const bool valueIsLatin1 = hasInlineValue ? argumentIsLatin1 : readAsLatin1.count (++i) > 0;
+
+            if (valueIsLatin1 && namesAPlace (argument))
+                options.error = notUtf8Error (argument);
+            else
+                applyValue (options, argument, hasInlineValue ? inlineValue : arguments[i]);
         }
         else if (hasInlineValue)
             options.error = argument + " takes no value";

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <set>
 
 namespace zelvo
 {
@@ -37,8 +38,10 @@ struct CommandLineOptions
     bool hasContactDetails() const noexcept { return name || country || email || phone || comment; }
 };
 
-/** Parses the arguments after the program name. */
-CommandLineOptions parseCommandLine (const juce::StringArray& arguments);
+/** Parses the arguments after the program name. readAsLatin1 holds the places of those that
+    were not valid UTF-8 (see CommandLineArguments): a contact detail among them is taken as
+    read, a port or a file name is refused. */
+CommandLineOptions parseCommandLine (const juce::StringArray& arguments, const std::set<int>& readAsLatin1 = {});
 
 /** The help text of one subcommand, or of the program when the command is none. */
 juce::String usageText (CommandLineOptions::Command command);

@@ -8,6 +8,7 @@
 #include "cli/TerminalDiscoveryView.h"
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
+#include "core/PrintableText.h"
 #include "device/LibraryHandle.h"
 #include "device/SharedDeviceLibrary.h"
 #include "device/SimulatedChainNotice.h"
@@ -54,22 +55,27 @@ namespace
 class PortOverrideSettings final : public SettingsStore
 {
 public:
-    PortOverrideSettings (SettingsStore& storeToUse, juce::String portToTry)
+    PortOverrideSettings (SettingsStore& storeToUse, juce::String portToUse)
         : store (storeToUse)
-        , port (std::move (portToTry))
+        , portToTry (std::move (portToUse))
     {
     }
 
     juce::String getSetting (const juce::String& key) override
     {
-        return key == DeviceDiscovery::portSettingKey && port.isNotEmpty() ? port : store.getSetting (key);
+        return key == DeviceDiscovery::portSettingKey && portToTry.isNotEmpty() ? portToTry : store.getSetting (key);
     }
 
     void setSetting (const juce::String& key, const juce::String& value) override { store.setSetting (key, value); }
 
+    /** The port as the library lists it (--port may leave out "/dev/"). */
+    void usePort (const juce::String& listedName) { portToTry = listedName; }
+
+    const juce::String& port() const noexcept { return portToTry; }
+
 private:
     SettingsStore& store;
-    const juce::String port;
+    juce::String portToTry;
 };
 
 std::optional<ContactDetails> contactDetailsFrom (const CommandLineOptions& options)
@@ -122,6 +128,11 @@ struct Run
 
 int finish (Run& run, const juce::String& outcome, int exitCode)
 {
+    // The outcome is decided: a stop from now on is only asked for, so it can neither print a
+    // second document nor turn this one's exit code into another.
+    if (run.session.stop != nullptr)
+        run.session.stop->endRun();
+
     if (run.options.json)
     {
         const auto json = run.result.toJson (commandName (run.options.command), outcome, exitCode,
@@ -253,6 +264,14 @@ int runCommand (Run& run)
 
 } // namespace
 
+juce::String listedPortName (const juce::String& port, const juce::StringArray& listedPorts)
+{
+    if (listedPorts.contains (port))
+        return port;
+
+    return !port.startsWith ("/") && listedPorts.contains ("/dev/" + port) ? "/dev/" + port : juce::String();
+}
+
 juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts)
 {
     return "Port \"" + port + "\" is not one the device library lists. " +
@@ -267,7 +286,10 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     auto& session = run.session;
 
     if (interruption != nullptr)
+    {
         session.stop = &interruption->stopRequest();
+        session.stop->beginRun();
+    }
 
     const Interruption::Scope interruptionHandlers (
         interruption, {[&run] (const juce::String& line) { run.console.printToConsole (line); },
@@ -291,30 +313,37 @@ int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock&
     if (options.port.isNotEmpty() && session.handle != nullptr)
     {
         const auto ports = run.discovery.listPorts();
+        const auto listed = listedPortName (options.port, ports);
 
-        if (!ports.contains (options.port))
+        if (listed.isEmpty())
         {
             session.printToConsole (unknownPortLine (options.port, ports));
             run.message = "unknown port " + options.port;
             return finish (run, "unknown-port", exitUsage);
         }
+
+        run.settings.usePort (listed);
     }
 
     run.discovery.detectDevices();
 
     // --port is remembered only when devices answer on that very port.
-    if (options.port.isNotEmpty() && session.numDevices > 0 && run.view.selectedPortText() == options.port)
-        run.fileSettings.setSetting (DeviceDiscovery::portSettingKey, options.port);
+    if (options.port.isNotEmpty() && session.numDevices > 0 && run.view.selectedPortText() == run.settings.port())
+        run.fileSettings.setSetting (DeviceDiscovery::portSettingKey, run.settings.port());
 
     if (session.numDevices == 0)
+    {
         session.printToConsole ("No Zelvo devices found");
+        run.message = "No Zelvo devices found";
+    }
 
     return session.numDevices > 0 ? runCommand (run) : finish (run, "no-devices", exitNoChain);
 }
 
-int runCommandLine (const juce::StringArray& arguments)
+int runCommandLine (const CommandLineArguments& commandLine)
 {
-    const auto options = parseCommandLine (arguments);
+    const auto& arguments = commandLine.words;
+    const auto options = parseCommandLine (arguments, commandLine.readAsLatin1);
 
     if (options.version)
     {
@@ -330,7 +359,7 @@ int runCommandLine (const juce::StringArray& arguments)
 
     if (options.error.isNotEmpty())
     {
-        std::fprintf (stderr, "zelvo-update: %s\n\n%s", options.error.toRawUTF8(),
+        std::fprintf (stderr, "zelvo-update: %s\n\n%s", printableText (options.error).toRawUTF8(),
                       usageText (options.command).toRawUTF8());
 
         // A script that asked for JSON parses standard output whatever went wrong.
@@ -345,6 +374,25 @@ int runCommandLine (const juce::StringArray& arguments)
 
     // From here on a signal never cuts an upload in half, and a closed output ends nothing.
     auto& interruption = Interruption::listen();
+    const auto& handlerFailure = interruption.installFailure();
+    const bool writesFirmware =
+        options.command == Command::update || options.command == Command::flash || options.command == Command::station;
+
+    if (handlerFailure.isNotEmpty() && writesFirmware)
+    {
+        std::fprintf (stderr,
+                      "zelvo-update: the stop handlers could not be installed (%s), so Ctrl+C or SIGTERM could "
+                      "cut an upload in half; %s does not start.\n",
+                      handlerFailure.toRawUTF8(), commandName (options.command).toRawUTF8());
+
+        if (options.json)
+            std::printf ("%s\n", JsonResult()
+                                     .toJson (commandName (options.command), "not-started", exitFailed, {}, {},
+                                              "the stop handlers could not be installed (" + handlerFailure + ")")
+                                     .toRawUTF8());
+
+        return exitFailed;
+    }
 
     AppLogger logger (AppLogger::defaultLogFile());
 
@@ -361,6 +409,12 @@ int runCommandLine (const juce::StringArray& arguments)
     writeToLog ("zelvo-update " + loggedArguments.joinIntoString (" "));
 
     auto lineStream = options.json ? stderr : stdout;
+
+    // Nothing of this command writes to a device: it goes on, and says that a stop ends it at once.
+    if (handlerFailure.isNotEmpty())
+        TerminalConsole (lineStream)
+            .printToConsole ("The stop handlers could not be installed (" + handlerFailure +
+                             "); Ctrl+C or SIGTERM ends this run at once.");
 
     // The logger has named it on standard error already; the console says it once more
     // among the run's lines, unless the console is standard error itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CommandLineArguments.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/Interruption.h"
 #include "core/Clock.h"
@@ -21,7 +22,7 @@ enum ExitCode
 };
 
 /** Runs zelvo-update with the arguments after the program name and returns its exit code. */
-int runCommandLine (const juce::StringArray& arguments);
+int runCommandLine (const CommandLineArguments& arguments);
 
 /** Where a run writes: the --json document, and the console lines (unset: standard error with
     --json, else standard output). */
@@ -35,6 +36,11 @@ struct CommandLineStreams
     it in-process on the simulated chain, without an interruption to listen to. */
 int runOnChain (const CommandLineOptions& options, DeviceLibrary& device, Clock& clock, CommandLineStreams streams,
                 Interruption* interruption = nullptr);
+
+/** The port as the device library lists it: the name given, or for a name without a folder
+    the one under /dev/ (ttyUSB0 for /dev/ttyUSB0, as systemd's unit instances name them); empty
+    when it lists neither. update, status, flash and station all take a port this way. */
+juce::String listedPortName (const juce::String& port, const juce::StringArray& listedPorts);
 
 /** The line for a --port the device library does not list, naming those it does. */
 juce::String unknownPortLine (const juce::String& port, const juce::StringArray& listedPorts);

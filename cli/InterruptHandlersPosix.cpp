@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -25,13 +26,17 @@ extern "C" void onInterruptSignal (int signalNumber)
 }
 } // namespace
 
-void installInterruptHandlers (StopRequest& stop, std::function<void()> arrived)
+juce::String installInterruptHandlers (StopRequest& stop, std::function<void()> arrived)
 {
     // A closed standard output (a pipe into head, a pager that quit) must not end the run.
     std::signal (SIGPIPE, SIG_IGN);
 
+    // A file that reaches the process's size limit fails the write with the reason, which the
+    // record says; it must not end the process.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     if (::pipe (wakeUpPipe) != 0)
-        return;
+        return "no pipe for the signals: " + juce::String (std::strerror (errno));
 
     for (auto fd : wakeUpPipe)
         ::fcntl (fd, F_SETFD, FD_CLOEXEC);
@@ -63,6 +68,10 @@ void installInterruptHandlers (StopRequest& stop, std::function<void()> arrived)
     action.sa_flags = SA_RESTART;
 
     for (auto signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction (signalNumber, &action, nullptr);
+        if (::sigaction (signalNumber, &action, nullptr) != 0)
+            return "the handler of signal " + juce::String (signalNumber) +
+                   " could not be set: " + juce::String (std::strerror (errno));
+
+    return {};
 }
 } // namespace zelvo

@@ -29,7 +29,8 @@ BOOL WINAPI onConsoleEvent (DWORD event)
     {
         const auto moment = stopToRequest->claimEnd();
 
-        if (moment == StopRequest::Moment::uploadRunning || moment == StopRequest::Moment::sequenceEnds)
+        if (moment == StopRequest::Moment::uploadRunning || moment == StopRequest::Moment::sequenceEnds ||
+            moment == StopRequest::Moment::runEnded)
             ::Sleep (INFINITE);
     }
 
@@ -37,10 +38,14 @@ BOOL WINAPI onConsoleEvent (DWORD event)
 }
 } // namespace
 
-void installInterruptHandlers (StopRequest& stop, std::function<void()> arrived)
+juce::String installInterruptHandlers (StopRequest& stop, std::function<void()> arrived)
 {
     stopToRequest = &stop;
     arrivedCallback = new std::function<void()> (std::move (arrived));
-    ::SetConsoleCtrlHandler (onConsoleEvent, TRUE);
+
+    if (::SetConsoleCtrlHandler (onConsoleEvent, TRUE) == 0)
+        return "the console's control handler could not be set (error " + juce::String ((int) ::GetLastError()) + ")";
+
+    return {};
 }
 } // namespace zelvo

@@ -12,7 +12,7 @@ Interruption& Interruption::listen()
     {
         // Never destroyed: a signal may arrive while static objects are torn down.
         auto* created = new Interruption();
-        installInterruptHandlers (created->stop, [created] { created->requestArrived(); });
+        created->failure = installInterruptHandlers (created->stop, [created] { created->requestArrived(); });
         return created;
     }();
 
@@ -56,6 +56,11 @@ void Interruption::requestArrived()
         case StopRequest::Moment::uploadRunning:
             if (handlers.say)
                 handlers.say ("Finishing the upload in progress before stopping");
+            break;
+
+        case StopRequest::Moment::runEnded:
+            if (handlers.say)
+                handlers.say ("Stopping once this run's result is written");
             break;
 
         case StopRequest::Moment::nothingRequested:

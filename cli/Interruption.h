@@ -21,6 +21,10 @@ public:
 
     StopRequest& stopRequest() noexcept { return stop; }
 
+    /** Why the handlers could not be installed (a signal then ends the process at once, even
+        during an upload); empty when they were. */
+    const juce::String& installFailure() const noexcept { return failure; }
+
     /** What the current run does with an interruption. */
     struct Handlers
     {
@@ -56,11 +60,13 @@ private:
     Interruption() = default;
 
     StopRequest stop;
+    juce::String failure;
     std::mutex handlersLock;
     Handlers handlers;
 };
 
 /** The platform's part: installs the handlers, each of which calls stop.request (exit code) at
-    once and then has arrived() called on an ordinary thread. Ignores SIGPIPE where there is one. */
-void installInterruptHandlers (StopRequest& stop, std::function<void()> arrived);
+    once and then has arrived() called on an ordinary thread. Ignores SIGPIPE where there is one.
+    Returns why they could not be installed, empty when they were. */
+juce::String installInterruptHandlers (StopRequest& stop, std::function<void()> arrived);
 } // namespace zelvo

@@ -137,6 +137,7 @@ void JsonResult::componentFailed (int position, FirmwareComponent component, Fir
 
 void JsonResult::deviceLeftAlone (int position, int deviceId)
 {
+    const juce::ScopedLock scope (lock);
     auto& device = deviceAt (position);
     device.setProperty ("deviceId", deviceId);
     device.setProperty ("deviceType", codeOf (deviceTypeOf (deviceId)));

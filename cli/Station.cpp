@@ -8,9 +8,11 @@
 #include "cli/TerminalDiscoveryView.h"
 #include "cli/TerminalJobRunner.h"
 #include "cli/TerminalPrompts.h"
+#include "core/PrintableText.h"
 #include "device/DeviceErrorText.h"
 #include "device/LibraryHandle.h"
 #include "device/SimulatedChainNotice.h"
+#include "host/AppLogger.h"
 #include "host/PropertiesSettingsStore.h"
 #include "ui/DeviceDiscovery.h"
 #include "update/UpdateRunner.h"
@@ -27,8 +29,8 @@ constexpr int lookIntervalMs = 2000;
 /** The chain being updated: what the station saw of it and what its run collects. */
 struct ChainInProgress
 {
-    ChainSighting seen;
-    ChainIdentity serials;
+    ChainSighting seen;  ///< the look before the update
+    ChainSighting after; ///< the look after it (none when it was interrupted)
     JsonResult result;
     std::optional<StationChainEnd> end; ///< set as soon as its run has ended
 };
@@ -140,8 +142,7 @@ private:
     int findPort()
     {
         const auto ports = discovery.listPorts();
-        const auto index = ports.indexOf (port);
-        return index >= 0 ? index : ports.indexOf ("/dev/" + port);
+        return ports.indexOf (listedPortName (port, ports));
     }
 
     ChainSighting look (bool readSerials)
@@ -214,8 +215,10 @@ private:
     {
         auto chain = std::make_unique<ChainInProgress>();
         chain->seen = sighting;
-        chain->serials.add (sighting);
         chain->result.simulated = device.isSimulated();
+
+        if (session.stop != nullptr)
+            session.stop->beginRun();
 
         {
             const std::lock_guard<std::mutex> lock (chainLock);
@@ -231,6 +234,52 @@ private:
         const auto outcome = runUpdate (session, false, 0, texts);
         session.updateObserver = nullptr;
 
+        // The update has returned: its outcome is recorded as it is, whenever a stop comes now.
+        if (session.stop != nullptr)
+            session.stop->endRun();
+
+        const auto end = chainEnd (outcome, texts);
+
+        // Read while the speakers are still on. The chain the record and the next looks name is
+        // the one seen before the update: numbers that differ now are another chain's, which is
+        // then taken in its turn.
+        const auto after = texts.interrupted ? ChainSighting() : look (true);
+        updatedChain.clear();
+        updatedChain.add (sighting);
+        ChainIdentity seenBefore;
+        seenBefore.add (sighting);
+
+        if (!seenBefore.isOtherChain (after))
+            updatedChain.add (after);
+
+        const std::lock_guard<std::mutex> lock (chainLock);
+        chain->after = after;
+        chain->end = end;
+        const bool recorded = recordChain (*chain);
+        current = nullptr;
+
+        if (texts.interrupted)
+            return end.exitCode;
+
+        if (!recorded)
+            return exitFailed;
+
+        // A station runs for months: its log keeps the last part only, as at start.
+        trimLogWhileRunning();
+
+        // A stop that came while the chain was being recorded ends the station now, with the
+        // chain's own exit code: the one its record names.
+        if (session.stop != nullptr && session.stop->resumeWaiting())
+        {
+            console.printToConsole ("Station on " + port + " stopped");
+            return end.exitCode;
+        }
+
+        return std::nullopt;
+    }
+
+    StationChainEnd chainEnd (UpdateOutcome outcome, const UpdateTexts& texts) const
+    {
         StationChainEnd end;
         end.failureText = texts.failureText;
         end.summaryText = texts.summaryText;
@@ -254,32 +303,15 @@ private:
             end.exitCode = outcome == UpdateOutcome::finished ? exitFinished : exitFailed;
         }
 
-        // Read while the speakers are still on: the numbers the next looks compare with.
-        const auto after = texts.interrupted ? ChainSighting() : look (true);
-        updatedChain.clear();
-        updatedChain.add (after);
-        updatedChain.add (sighting);
-
-        const std::lock_guard<std::mutex> lock (chainLock);
-        chain->serials.clear();
-        chain->serials.add (after);
-        chain->serials.add (sighting);
-        chain->end = end;
-        const bool recorded = recordChain (*chain);
-        current = nullptr;
-
-        if (texts.interrupted)
-            return end.exitCode;
-
-        return recorded ? std::nullopt : std::optional<int> (exitFailed);
+        return end;
     }
 
     /** Prints the chain's result line (and its JSON line) and appends it to the record. False
         when the record could not be written. Called with chainLock held. */
     bool recordChain (const ChainInProgress& chain)
     {
-        const auto result = stationRecord (chain.result, *chain.end, port, juce::Time::getCurrentTime(),
-                                           chain.seen.count, chain.serials);
+        const auto result =
+            stationRecord (chain.result, *chain.end, port, juce::Time::getCurrentTime(), chain.seen, chain.after);
         const auto line = stationRecordLine (result);
         console.printToConsole (stationResultText (result));
 
@@ -289,12 +321,17 @@ private:
             std::fflush (jsonStream);
         }
 
-        if (record == juce::File() || appendToRecord (record, line))
+        if (record == juce::File())
+            return true;
+
+        const auto appended = appendToRecord (record, line);
+
+        if (appended.wasOk())
             return true;
 
         // No chain may be updated without its record: the station stops here.
-        sayProblem ("Could not append to the record file " + record.getFullPathName() +
-                    "; the station stops so that no chain goes unrecorded.");
+        sayProblem ("Could not append to the record file " + record.getFullPathName() + " (" +
+                    appended.getErrorMessage() + "); the station stops so that no chain goes unrecorded.");
         return false;
     }
 
@@ -304,7 +341,7 @@ private:
         console.printToConsole (line);
 
         if (lineStream != stderr)
-            std::fprintf (stderr, "zelvo-update: %s\n", line.toRawUTF8());
+            std::fprintf (stderr, "zelvo-update: %s\n", printableText (line).toRawUTF8());
     }
 
     /** A signal found no upload running: while waiting the station just ends; during a chain's

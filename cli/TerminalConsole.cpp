@@ -1,5 +1,6 @@
 #include "cli/TerminalConsole.h"
 
+#include "core/PrintableText.h"
 #include "host/AppLogger.h"
 
 namespace zelvo
@@ -9,15 +10,9 @@ void TerminalConsole::printToConsole (const juce::String& line)
     writeToLog (line);
 
     const juce::ScopedLock scope (lock);
-    printed.add (line);
-    std::fputs (line.toRawUTF8(), stream);
+    std::fputs (printableText (line).toRawUTF8(), stream);
     std::fputc ('\n', stream);
     std::fflush (stream);
 }
 
-juce::StringArray TerminalConsole::lines() const
-{
-    const juce::ScopedLock scope (lock);
-    return printed;
-}
 } // namespace zelvo

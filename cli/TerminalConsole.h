@@ -17,12 +17,8 @@ public:
 
     void printToConsole (const juce::String& line) override;
 
-    /** Every line printed so far (for the JSON document). */
-    juce::StringArray lines() const;
-
 private:
     std::FILE* stream;
     juce::CriticalSection lock;
-    juce::StringArray printed;
 };
 } // namespace zelvo

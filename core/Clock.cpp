@@ -32,10 +32,16 @@ juce::uint32 SystemClock::nowMs()
 void VirtualClock::waitMs (int milliseconds)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    recordedWaits.push_back (milliseconds);
+    ++count;
+
+    if (keep == Keep::everyWait)
+        recordedWaits.push_back (milliseconds);
 
     if (milliseconds > 0)
+    {
         now += (juce::uint32) milliseconds;
+        total += milliseconds;
+    }
 }
 
 juce::uint32 VirtualClock::nowMs()
@@ -50,14 +56,15 @@ std::vector<int> VirtualClock::waits() const
     return recordedWaits;
 }
 
+juce::int64 VirtualClock::waitCount() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return count;
+}
+
 juce::int64 VirtualClock::totalWaitedMs() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    juce::int64 total = 0;
-
-    for (auto wait : recordedWaits)
-        total += juce::jmax (0, wait);
-
     return total;
 }
 
@@ -65,5 +72,7 @@ void VirtualClock::clear()
 {
     const std::lock_guard<std::mutex> lock (mutex);
     recordedWaits.clear();
+    count = 0;
+    total = 0;
 }
 } // namespace zelvo

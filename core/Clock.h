@@ -39,15 +39,31 @@ private:
     Sleep sleep;
 };
 
-/** A clock that never sleeps: every wait is recorded and moves "now" forward. Thread-safe. */
+/** A clock that never sleeps: every wait moves "now" forward and is counted. A test that asks
+    for it also gets the list of every wait; the tool (which may run for months on it beside the
+    simulated chain) keeps only the count and the sum. Thread-safe. */
 class VirtualClock final : public Clock
 {
 public:
+    enum class Keep
+    {
+        countAndSum,
+        everyWait
+    };
+
+    explicit VirtualClock (Keep keepToUse = Keep::countAndSum)
+        : keep (keepToUse)
+    {
+    }
+
     void waitMs (int milliseconds) override;
     juce::uint32 nowMs() override;
 
-    /** Every wait made so far, in order. */
+    /** Every wait made so far, in order (only with Keep::everyWait; empty otherwise). */
     std::vector<int> waits() const;
+
+    /** How many waits were made so far. */
+    juce::int64 waitCount() const;
 
     /** The sum of all waits so far. */
     juce::int64 totalWaitedMs() const;
@@ -55,8 +71,11 @@ public:
     void clear();
 
 private:
+    const Keep keep;
     mutable std::mutex mutex;
     std::vector<int> recordedWaits;
+    juce::int64 count = 0;
+    juce::int64 total = 0;
     juce::uint32 now = 0;
 };
 } // namespace zelvo

@@ -23,7 +23,7 @@ private:
 
 void ThreadJobRunner::runJob (const juce::String& title, Job& job)
 {
-    titles.add (title);
+    juce::ignoreUnused (title);
     ForwardingProgress progress ([this] (double value) { progressChanged (value); });
     std::thread worker ([&job, &progress] { job.run (progress); });
     worker.join();

@@ -68,9 +68,6 @@ class ThreadJobRunner : public JobRunner
 public:
     void runJob (const juce::String& title, Job& job) override;
 
-    /** Titles of every job run so far, in order. */
-    juce::StringArray titles;
-
 protected:
     /** Called on the worker thread whenever the job reports progress. */
     virtual void progressChanged (double) {}

@@ -25,6 +25,40 @@ int StopRequest::exitCode() const noexcept
     return (int) ((word.load() >> 8) & 0xFF);
 }
 
+void StopRequest::beginRun()
+{
+    const std::lock_guard<std::mutex> lock (finishedLock);
+    finished.clear();
+}
+
+void StopRequest::endRun()
+{
+    auto current = word.load();
+
+    for (;;)
+    {
+        if ((current & phaseMask) == frontEndEnding)
+            waitForTheProcessToEnd();
+
+        if (word.compare_exchange_weak (current, (current & ~phaseMask) | sequenceEnding | runEndedBit))
+            return;
+    }
+}
+
+bool StopRequest::resumeWaiting()
+{
+    auto current = word.load();
+
+    for (;;)
+    {
+        if ((current & requestedBit) != 0)
+            return true;
+
+        if (word.compare_exchange_weak (current, (current & ~(phaseMask | runEndedBit)) | idle))
+            return false;
+    }
+}
+
 bool StopRequest::beginUpload()
 {
     auto current = word.load();
@@ -109,6 +143,9 @@ StopRequest::Moment StopRequest::claimEnd() noexcept
     {
         if ((current & requestedBit) == 0)
             return Moment::nothingRequested;
+
+        if ((current & runEndedBit) != 0)
+            return Moment::runEnded;
 
         switch (current & phaseMask)
         {

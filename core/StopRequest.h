@@ -25,6 +25,22 @@ public:
     /** The exit code the first request asked for (0 when none was made). */
     int exitCode() const noexcept;
 
+    // The run's side
+
+    /** A run (one update; at the station, one chain) begins: the upload it names when it is
+        interrupted is one of its own, never an earlier run's. */
+    void beginRun();
+
+    /** The run's sequence has returned: from here on its front end's main thread ends the run
+        with the outcome it has (one document, one record line), whatever the moment of a stop;
+        a stop that comes now is only asked for. Never returns while the front end ends the
+        run at once. */
+    void endRun();
+
+    /** The station goes back to waiting for a chain after a run: false, and a stop now ends it
+        at once again; true when a stop was asked for since endRun, and the caller ends. */
+    [[nodiscard]] bool resumeWaiting();
+
     // The sequence's side
 
     /** Called before an upload starts. False when a stop has been requested: the upload must not
@@ -42,7 +58,8 @@ public:
         Never returns while the front end ends the run at once. */
     [[nodiscard]] bool stopBetweenSteps();
 
-    /** The last upload that ran to its read-back, e.g. "Zelvo Sola (1) PIC app"; empty when none. */
+    /** The last upload of this run that ran to its read-back, e.g. "Zelvo Sola (1) PIC app";
+        empty when none. */
     juce::String lastFinishedUpload() const;
 
     /** "Update interrupted after ..." (or "before any upload") and how to finish the chain. */
@@ -56,6 +73,7 @@ public:
         endNow,        ///< no upload runs: the front end ends the run at once, and no upload will start
         uploadRunning, ///< the upload finishes first; the sequence then ends the run
         sequenceEnds,  ///< the sequence has taken the request and is ending the run
+        runEnded,      ///< the run has its outcome; its main thread ends with it
         alreadyEnding  ///< an earlier claim got endNow
     };
 
@@ -64,7 +82,7 @@ public:
 
 private:
     // One word, so the signal handler, the sequence and the front end agree without a lock:
-    // bits 0-1 the phase, bit 2 "requested", bits 8-15 the exit code.
+    // bits 0-1 the phase, bit 2 "requested", bit 3 "the run has ended", bits 8-15 the exit code.
     enum Phase : std::uint32_t
     {
         idle = 0,
@@ -75,6 +93,7 @@ private:
 
     static constexpr std::uint32_t phaseMask = 3;
     static constexpr std::uint32_t requestedBit = 4;
+    static constexpr std::uint32_t runEndedBit = 8;
 
     [[noreturn]] static void waitForTheProcessToEnd();
 

@@ -1,5 +1,6 @@
 #include "host/AppLogger.h"
 
+#include "core/PrintableText.h"
 #include "host/AppDataFolder.h"
 #include "host/AppendOnlyFile.h"
 #include "host/FileLock.h"
@@ -59,14 +60,19 @@ AppLogger::AppLogger (const juce::File& file, int lockWaitMsToUse)
     juce::Result written = juce::Result::ok();
 
     {
-        const ScopedFileLock lock (lockFile, lockWaitMs);
-
         // Without the lock, another instance's line appended during the copy could be lost: the
-        // log then stays long until a later start.
-        if (lock.isLocked())
-            trimFileSize (logFile, maxInitialFileSize);
+        // log then stays long until the lock is free at once.
+        const ScopedFileLock lock (lockFile, 0);
 
-        written = AppendOnlyFile::append (logFile, utf8Of (header));
+        if (lock.isLocked())
+        {
+            trimFileSize (logFile, maxInitialFileSize);
+            written = AppendOnlyFile::append (logFile, utf8Of (header));
+        }
+        else
+        {
+            written = appendUnderLock (utf8Of (header));
+        }
     }
 
     if (written.failed())
@@ -88,10 +94,42 @@ AppLogger::~AppLogger()
 
 void AppLogger::logMessage (const juce::String& message)
 {
-    const auto bytes = utf8Of (message + juce::newLine);
     const juce::ScopedLock sl (logLock);
+    (void) appendUnderLock (utf8Of (message + juce::newLine)); // a failing log is named once, when it is opened
+}
+
+juce::Result AppLogger::appendUnderLock (const juce::MemoryBlock& bytes)
+{
+    if (lockGivenUp)
+        return AppendOnlyFile::append (logFile, bytes);
+
     const ScopedFileLock lock (lockFile, lockWaitMs);
-    (void) AppendOnlyFile::append (logFile, bytes); // a failing log is named once, when it is opened
+
+    const auto written = AppendOnlyFile::append (logFile, bytes);
+
+    if (!lock.isLocked())
+    {
+        lockGivenUp = true;
+        const auto line = logTimeText (juce::Time::getCurrentTime()) + " The log's lock " + lockFile.getFullPathName() +
+                          " was not free within " + juce::String (lockWaitMs / 1000.0, 1) +
+                          " s; this process appends its lines without it from now on" + juce::newLine;
+        (void) AppendOnlyFile::append (logFile, utf8Of (line));
+    }
+
+    return written;
+}
+
+void AppLogger::trimWhileRunning()
+{
+    const juce::ScopedLock sl (logLock);
+
+    if (lockGivenUp)
+        return;
+
+    const ScopedFileLock lock (lockFile, 0);
+
+    if (lock.isLocked())
+        trimFileSize (logFile, maxInitialFileSize);
 }
 
 void AppLogger::trimFileSize (const juce::File& file, juce::int64 maxSize)
@@ -135,9 +173,15 @@ juce::String logTimeText (juce::Time time)
     return time.toString (true, true, true, true);
 }
 
+void trimLogWhileRunning()
+{
+    if (auto* logger = AppLogger::instance.load())
+        logger->trimWhileRunning();
+}
+
 void writeToLog (const juce::String& line)
 {
     if (auto* logger = AppLogger::instance.load())
-        logger->logMessage (logTimeText (juce::Time::getCurrentTime()) + " " + line);
+        logger->logMessage (logTimeText (juce::Time::getCurrentTime()) + " " + printableText (line));
 }
 } // namespace zelvo

@@ -23,6 +23,10 @@ public:
     /** Appends the message and a CR LF in one write. */
     void logMessage (const juce::String& message) override;
 
+    /** Trims the log to its last maxInitialFileSize bytes while the tool runs (a station between
+        chains), when the lock can be had at once; otherwise leaves it to the next time. */
+    void trimWhileRunning();
+
     /** The line naming the log and why it could not be written when it was opened; empty when
         it was written. The front ends show it on their console. */
     const juce::String& getOpeningFailure() const noexcept { return openingFailure; }
@@ -30,9 +34,11 @@ public:
     /** The size an existing log is trimmed to before the header is added. */
     static constexpr juce::int64 maxInitialFileSize = 128 * 1024;
 
-    /** How long an append or the trim waits for another instance to let go of the lock before
-        it goes on without it (the append) or leaves it to a later start (the trim): holders keep
-        it for one write or one trim only. */
+    /** How long an append waits for another instance to let go of the lock: holders keep it
+        for one write or one trim only. A lock not had in that time once is given up for the
+        rest of the process (one line says so), so a holder that never lets go (a process
+        stopped in a debugger) slows no line after it; appends go on without it, each still one
+        whole write. A trim runs only when the lock can be had at once. */
     static constexpr int maxLockWaitMs = 2000;
 
     /** ZelvoAudio-log.txt in the application-data folder. */
@@ -43,6 +49,10 @@ public:
 
 private:
     friend void writeToLog (const juce::String&);
+    friend void trimLogWhileRunning();
+
+    /** Appends the bytes under the lock beside the log, or without it once it has been given up. */
+    juce::Result appendUnderLock (const juce::MemoryBlock& bytes);
     static std::atomic<AppLogger*> instance;
 
     /** Keeps only the file's last maxSize bytes, from the first line break among them on; all
@@ -52,6 +62,7 @@ private:
     const juce::File logFile;
     const juce::File lockFile;
     const int lockWaitMs;
+    std::atomic<bool> lockGivenUp{false};
     juce::String openingFailure;
     juce::CriticalSection logLock;
 };
@@ -59,6 +70,10 @@ private:
 /** Appends "{date and time} {line}" to the log; does nothing when no AppLogger exists.
     Callable from any thread. */
 void writeToLog (const juce::String& line);
+
+/** Trims the log of the running tool between two pieces of work (see AppLogger::trimWhileRunning);
+    nothing when no AppLogger exists. */
+void trimLogWhileRunning();
 
 /** The time text of a log line, e.g. "5 Mar 2024 9:07:03". */
 juce::String logTimeText (juce::Time time);

@@ -38,7 +38,7 @@ SimulatedChain makeChain()
         parsed.scenario.overlappingCallLog = juce::File::getCurrentWorkingDirectory().getChildFile (overlapLog);
     }
 
-    return SimulatedChain (std::move (parsed.scenario), parsed.error);
+    return SimulatedChain (std::move (parsed.scenario), parsed.error, SimulatedChain::CallList::notKept);
 }
 
 SimulatedChain& chain()

@@ -28,7 +28,16 @@ private:
 class RecordingJobRunner final : public ThreadJobRunner
 {
 public:
+    void runJob (const juce::String& title, Job& job) override
+    {
+        titles.add (title);
+        ThreadJobRunner::runJob (title, job);
+    }
+
     RecordedProgress progress;
+
+    /** Titles of every job run so far, in order. */
+    juce::StringArray titles;
 
 private:
     void progressChanged (double value) override { progress.setProgress (value); }

@@ -8,10 +8,21 @@
 #include "tests/RecordedProgress.h"
 #include "tests/ScriptedPrompts.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace zelvo
 {
+/** The engine tests look at every wait: a virtual clock keeps them all for them. */
+template <typename TestClock>
+TestClock clockThatKeepsEveryWait()
+{
+    if constexpr (std::is_same_v<TestClock, VirtualClock>)
+        return TestClock (VirtualClock::Keep::everyWait);
+    else
+        return TestClock();
+}
+
 /** The one chain session of the engine tests: the given device library, a virtual clock, a
     captured console, scripted prompts, a job runner that runs each job on a worker thread and
     records its progress, and in-memory settings. The areas' sessions add only what differs:
@@ -26,7 +37,7 @@ struct SessionRig
     }
 
     Library library;
-    TestClock clock;
+    TestClock clock = clockThatKeepsEveryWait<TestClock>();
     CapturedConsole console;
     ScriptedPrompts prompts;
     RecordingJobRunner jobs;

@@ -159,6 +159,23 @@ bool readOptionalCount (const juce::var& json, const juce::String& where, std::o
     return true;
 }
 
+bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hold, juce::String& error);
+
+/** One hold, or a list of them (each call of the list waits for its own file). */
+bool readHolds (const juce::var& json, const juce::File& baseFolder, std::vector<SimHold>& holds, juce::String& error)
+{
+    if (const auto* list = json.getArray())
+    {
+        for (const auto& entry : *list)
+            if (!readHold (entry, baseFolder, holds.emplace_back(), error))
+                return false;
+
+        return true;
+    }
+
+    return readHold (json, baseFolder, holds.emplace_back(), error);
+}
+
 bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hold, juce::String& error)
 {
     if (!JsonFields::checkObject (json, "hold", {"call", "nth", "untilFile"}, error))
@@ -452,7 +469,7 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
         (!has ("stateFile") || readFile (json["stateFile"], "stateFile", folder, scenario.stateFile, error)) &&
         (!has ("timing") || readTiming (json["timing"], scenario, error)) &&
         (!has ("faults") || readFaults (json["faults"], scenario.faults, error)) &&
-        (!has ("hold") || readHold (json["hold"], folder, scenario.hold, error)) &&
+        (!has ("hold") || readHolds (json["hold"], folder, scenario.holds, error)) &&
         (!has ("pluggedWhile") ||
          readFile (json["pluggedWhile"], "pluggedWhile", folder, scenario.pluggedWhile, error)) &&
         (!has ("laterChains") || readLaterChains (json["laterChains"], "laterChains", scenario.laterChains, error)) &&

@@ -183,6 +183,7 @@ struct SimulatedChain::Impl
     int selectedPort = -1;
     juce::String lastError;
     std::map<juce::String, int> callCounts;
+    bool keepCalls = true;
     std::vector<SimCall> callList;
     juce::StringArray runningCalls;            // by name, in the order they started
     juce::StringArray overlappingCallList;     // see Scenario::failOverlappingCalls
@@ -284,22 +285,24 @@ struct SimulatedChain::Impl
     void holdIfAsked (const juce::String& name)
     {
         using namespace std::chrono;
-        const auto& hold = scenario.hold;
 
-        if (hold.call != name)
-            return;
-
+        for (const auto& hold : scenario.holds)
         {
-            const std::lock_guard<std::mutex> lock (mutex);
+            if (hold.call != name)
+                continue;
 
-            if (callCounts[name] + 1 != hold.nth)
-                return;
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+
+                if (callCounts[name] + 1 != hold.nth)
+                    continue;
+            }
+
+            const auto deadline = steady_clock::now() + minutes (1);
+
+            while (!hold.untilFile.exists() && steady_clock::now() < deadline)
+                std::this_thread::sleep_for (milliseconds (5));
         }
-
-        const auto deadline = steady_clock::now() + minutes (1);
-
-        while (!hold.untilFile.exists() && steady_clock::now() < deadline)
-            std::this_thread::sleep_for (milliseconds (5));
     }
 
     void waitLikeTheLink (int transferBytes)
@@ -336,7 +339,8 @@ struct SimulatedChain::Impl
         if (scenario.callLog != juce::File())
             scenario.callLog.appendText (simCall.toString() + "\n", false, false, nullptr);
 
-        callList.push_back (std::move (simCall));
+        if (keepCalls)
+            callList.push_back (std::move (simCall));
     }
 
     int fail (const juce::String& error, int failureValue = 1)
@@ -505,9 +509,10 @@ struct SimulatedChain::Impl
     }
 };
 
-SimulatedChain::SimulatedChain (Scenario scenario, juce::String startupError)
+SimulatedChain::SimulatedChain (Scenario scenario, juce::String startupError, CallList callList)
     : impl (std::make_shared<Impl> (std::move (scenario), startupError))
 {
+    impl->keepCalls = callList == CallList::kept;
 }
 
 InterfaceHandle SimulatedChain::getHandle()

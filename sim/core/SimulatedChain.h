@@ -81,8 +81,8 @@ struct Scenario
     int bytesPerSecond = 0;
     std::vector<SimDevice> devices;
     std::vector<SimFault> faults;
-    SimHold hold;
-    juce::File pluggedWhile; // none when empty
+    std::vector<SimHold> holds; // "hold": one, or a list
+    juce::File pluggedWhile;    // none when empty
     std::vector<std::vector<SimDevice>> laterChains;
     std::vector<SimChainSetup> otherChains;
 
@@ -134,7 +134,16 @@ struct SimCall
 class SimulatedChain
 {
 public:
-    explicit SimulatedChain (Scenario scenario, juce::String startupError = {});
+    /** Whether calls() can list the calls made: a test in this process asks for it; the
+        library the tool loads (a demo station may run for months) writes them only to the
+        scenario's call log. */
+    enum class CallList
+    {
+        kept,
+        notKept
+    };
+
+    explicit SimulatedChain (Scenario scenario, juce::String startupError = {}, CallList callList = CallList::kept);
 
     InterfaceHandle getHandle();
     int deleteHandle (InterfaceHandle);

@@ -231,3 +231,48 @@ TEST (AppLogger, TheLogIsTrimmedOnlyUnderTheLockBesideIt)
     EXPECT_LT (file.getSize(), (juce::int64) old.size());
 }
 } // namespace zelvo
+
+namespace zelvo
+{
+TEST (AppLogger, ALockNotHadInTimeIsGivenUpOnceAndALongLogIsTrimmedWhileRunning)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+    AppLogger logger (file, 50);
+
+    {
+        // Another instance that never lets go: the first line waits once, no line after it.
+        const ScopedFileLock otherInstance (AppLogger::lockFileFor (file), 0);
+        ASSERT_TRUE (otherInstance.isLocked());
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        for (int i = 0; i < 40; ++i)
+            logger.logMessage ("line " + juce::String (i));
+
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 40 * 50 / 2);
+
+        // No trim without the lock at once.
+        logger.trimWhileRunning();
+    }
+
+    const auto text = file.loadFileAsString();
+    EXPECT_EQ (text.indexOf ("was not free within"), text.lastIndexOf ("was not free within")) << "one line";
+    EXPECT_TRUE (text.contains ("line 0\r\n") && text.contains ("line 39\r\n")) << text;
+}
+
+TEST (AppLogger, ALogThatGrewWhileRunningIsTrimmedToItsLimit)
+{
+    const TemporaryHome home;
+    const auto file = AppLogger::defaultLogFile();
+    AppLogger logger (file, 0);
+    const juce::String line (juce::String::repeatedString ("y", 99));
+
+    for (int i = 0; i < 3000; ++i)
+        logger.logMessage (line);
+
+    ASSERT_GT (file.getSize(), 2 * AppLogger::maxInitialFileSize);
+    logger.trimWhileRunning();
+    EXPECT_LE (file.getSize(), AppLogger::maxInitialFileSize);
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("\r\n" + line)) << "whole lines only";
+}
+} // namespace zelvo

@@ -1,5 +1,5 @@
 #include "cli/StationSighting.h"
-#include "tests/cli/ZelvoUpdateProcess.h"
+#include "tests/cli/StationScenario.h"
 
 #include <gtest/gtest.h>
 
@@ -10,81 +10,7 @@ namespace zelvo
 namespace
 {
 using namespace std::chrono_literals;
-
-juce::String deck (int serial, const char* app)
-{
-    return R"({ "deviceId": 5, "platformVersion": "1.0", "appVersion": ")" + juce::String (app) +
-           R"(", "serialNumber": )" + juce::String (serial) + " }";
-}
-
-juce::String sola (int serial, const char* pic, const char* dspApp = "5.2")
-{
-    return R"({ "deviceId": 3, "appVersion": ")" + juce::String (pic) +
-           R"(", "picBootloaderVersion": "1.1", "dspAppVersion": ")" + dspApp +
-           R"(", "dspBootloaderVersion": "1.2", "serialNumber": )" + juce::String (serial) + " }";
-}
-
-juce::String listOf (const juce::StringArray& devices)
-{
-    return "[ " + devices.joinIntoString (", ") + " ]";
-}
-
-int countOf (const juce::String& text, const juce::String& part)
-{
-    int count = 0;
-
-    for (auto at = text.indexOf (part); at >= 0; at = text.indexOf (at + part.length(), part))
-        ++count;
-
-    return count;
-}
-
-/** Waits until the file holds the text the given number of times. */
-bool waitForCount (const juce::File& file, const juce::String& text, int count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-
-    while (countOf (file.loadFileAsString(), text) < count)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (5ms);
-    }
-
-    return true;
-}
-
-juce::StringArray linesOf (const juce::File& file)
-{
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    lines.removeEmptyStrings (false);
-    return lines;
-}
-
-/** One device of a record line, by position. */
-juce::var deviceAt (const juce::var& record, int position)
-{
-    for (const auto& device : *record["devices"].getArray())
-        if ((int) device["position"] == position)
-            return device;
-
-    return {};
-}
-
-/** "{name} {before}->{after}" for each component of the device. */
-juce::StringArray componentsOf (const juce::var& device)
-{
-    juce::StringArray components;
-
-    if (const auto* list = device["components"].getArray())
-        for (const auto& entry : *list)
-            components.add (entry["name"].toString() + " " + entry["before"].toString() + "->" +
-                            entry["after"].toString());
-
-    return components;
-}
+using namespace station_scenario;
 
 class StationTest : public ZelvoUpdateProcessFixture
 {

@@ -9,7 +9,7 @@ namespace zelvo
 {
 TEST (VirtualClock, RecordsWaitsAndAdvancesWithoutSleeping)
 {
-    VirtualClock clock;
+    VirtualClock clock (VirtualClock::Keep::everyWait);
     const auto realStart = juce::Time::getMillisecondCounter();
 
     clock.waitMs (4000);
@@ -24,7 +24,7 @@ TEST (VirtualClock, RecordsWaitsAndAdvancesWithoutSleeping)
 
 TEST (VirtualClock, CountsWaitsFromSeveralThreads)
 {
-    VirtualClock clock;
+    VirtualClock clock (VirtualClock::Keep::everyWait);
     std::thread a (
         [&]
         {
@@ -42,6 +42,19 @@ TEST (VirtualClock, CountsWaitsFromSeveralThreads)
 
     EXPECT_EQ (clock.waits().size(), 1000u);
     EXPECT_EQ (clock.totalWaitedMs(), 1500);
+}
+
+TEST (VirtualClock, UnlessAskedKeepsOnlyTheCountAndTheSumOfItsWaits)
+{
+    VirtualClock clock;
+
+    for (int i = 0; i < 100000; ++i)
+        clock.waitMs (2000);
+
+    EXPECT_TRUE (clock.waits().empty()) << "a station on the virtual clock must not grow with every wait";
+    EXPECT_EQ (clock.waitCount(), 100000);
+    EXPECT_EQ (clock.totalWaitedMs(), 200000000);
+    EXPECT_EQ (clock.nowMs(), 200000000u);
 }
 
 TEST (SystemClock, WaitsAtLeastTheGivenTime)

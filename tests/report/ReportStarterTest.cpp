@@ -164,7 +164,7 @@ TEST (ReportStarterOnASimulatedChain, SwitchesTheSpeakersOnBeforeCollectingTheRe
     SimulatedChain chain (parsed.scenario);
     SimulatedDeviceLibrary library (chain);
 
-    VirtualClock clock;
+    VirtualClock clock (VirtualClock::Keep::everyWait);
     CapturedConsole console;
     ScriptedPrompts prompts;
     ThreadJobRunner jobs;

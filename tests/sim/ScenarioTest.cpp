@@ -51,9 +51,9 @@ TEST (Scenario, ReadsEveryKey)
     EXPECT_EQ (s.faults[1].result, 1);
     EXPECT_EQ (s.faults[1].error, juce::String());
 
-    EXPECT_EQ (s.hold.call, "UploadHEXPart");
-    EXPECT_EQ (s.hold.nth, 2);
-    EXPECT_EQ (s.hold.untilFile, folder.file.getChildFile ("go"));
+    EXPECT_EQ (s.holds.at (0).call, "UploadHEXPart");
+    EXPECT_EQ (s.holds.at (0).nth, 2);
+    EXPECT_EQ (s.holds.at (0).untilFile, folder.file.getChildFile ("go"));
 }
 
 TEST (Scenario, RefusesWrongTypesAndNamesTheValue)

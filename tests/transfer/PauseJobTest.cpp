@@ -12,7 +12,7 @@ TEST (PauseJob, WaitsExactlyThePauseInAHundredStepsWhileTheBarFills)
 {
     for (const int milliseconds : {4000, 1000, 1234, 0})
     {
-        VirtualClock clock;
+        VirtualClock clock (VirtualClock::Keep::everyWait);
         RecordedProgress progress;
         PauseJob (clock, milliseconds).run (progress);
 

@@ -12,7 +12,7 @@ TEST (RebootWaitJob, WaitsInAHundredStepsWhileTheBarFills)
 {
     for (const int seconds : {10, 3, 0})
     {
-        VirtualClock clock;
+        VirtualClock clock (VirtualClock::Keep::everyWait);
         RecordedProgress progress;
         RebootWaitJob (clock, seconds).run (progress);
 

@@ -185,4 +185,29 @@ TEST (StopRequestTest, WhoEndsTheRunDependsOnWhetherAnUploadRuns)
         EXPECT_EQ (stop.claimEnd(), StopRequest::Moment::sequenceEnds);
     }
 }
+
+TEST (StopRequestTest, EachRunNamesOnlyItsOwnUploadAndARunThatHasEndedKeepsItsOutcome)
+{
+    StopRequest stop;
+    ASSERT_TRUE (stop.beginUpload());
+    EXPECT_FALSE (stop.endUpload ("Zelvo Sola (1) PIC app"));
+
+    // The station's next chain: a stop before its first upload names none of the last chain's.
+    stop.beginRun();
+    EXPECT_EQ (stop.lastFinishedUpload(), "");
+    EXPECT_TRUE (stop.interruptedLine().contains ("before any upload")) << stop.interruptedLine();
+
+    // Its update returned: a stop now is only asked for, and the run's main thread ends.
+    stop.endRun();
+    stop.request (143);
+    EXPECT_EQ (stop.claimEnd(), StopRequest::Moment::runEnded);
+    EXPECT_TRUE (stop.resumeWaiting()) << "the station ends instead of waiting for the next chain";
+
+    // Without a request the station waits again, and a stop then ends it at once.
+    StopRequest waiting;
+    waiting.endRun();
+    EXPECT_FALSE (waiting.resumeWaiting());
+    waiting.request (130);
+    EXPECT_EQ (waiting.claimEnd(), StopRequest::Moment::endNow);
+}
 } // namespace zelvo
