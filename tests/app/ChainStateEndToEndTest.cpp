@@ -274,9 +274,12 @@ protected:
                 if (box == nullptr)
                     return false;
 
+                // The box's text stands in its text field.
                 for (auto* child : box->getChildren())
-                    if (auto* label = dynamic_cast<juce::Label*> (child))
-                        text = label->getText().fromFirstOccurrenceOf (box->getName() + ". ", false, false);
+                    for (auto* part : child->getChildren())
+                        if (auto* field = dynamic_cast<juce::TextEditor*> (part);
+                            field != nullptr && part->getComponentID() == "boxText")
+                            text = field->getText();
 
                 return text.startsWith ("Update FAILED !");
             },
@@ -411,7 +414,7 @@ TEST_F (ChainStateWindow, TheUnpluggedChainsSecondUpdateEndsFailedAndTheMainView
             if (!clickUpdateAndConfirm (watcher, shownWindow, [&] { plug.deleteFile(); }))
                 return "the second update did not start";
 
-            // The box breaks long lines at a space: read with its line breaks as spaces.
+            // Read with its line breaks as spaces.
             const auto noDevicesFailure = failureBoxText (watcher);
             seen.add (noDevicesFailure.upToFirstOccurrenceOf ("\nWhat to do", false, false).replace ("\n", " "));
             const auto box = watcher.waitForOtherWindow (windowTitle, shownWindow, 30000);
