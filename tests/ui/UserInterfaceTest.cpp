@@ -251,7 +251,10 @@ TEST (Panel, UpdateASingleDeviceAsksForADeviceOfTheChainAndIsOffWithoutDevices)
 {
     const auto singleDeviceItem = [] (UserInterface& panel)
     {
-        for (juce::PopupMenu::MenuItemIterator it (panel.getMenuForIndex (0, "Menu")); it.next();)
+        // The iterator holds the menu by reference: the menu must outlive it.
+        const auto menu = panel.getMenuForIndex (0, "Menu");
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == UserInterface::singleDeviceItem)
                 return juce::String (it.getItem().isEnabled ? "on" : "off");
 
