@@ -212,7 +212,11 @@ TEST (ReportPost, AReportWithoutAnAnswerSaysWhyInTheConnectionsWords)
     } cases[] = {
         {"refused", "http://127.0.0.1:" + closedPort + "/SendReport.php?",
          "No answer from the server: ", "port " + closedPort},
+#if !JUCE_WINDOWS
+        // Left out under Wine, whose WinINet ignores the receive timeout: the post would wait for
+        // good (the Windows test run leaves AnEmptyReplyWhenTheServerNeverAnswers out for the same reason).
         {"never answers", silent.url ("/SendReport.php?"), "No answer from the server: ", "timed out"},
+#endif
         {"not permitted", elsewhere.url ("/SendReport.php?"), "The report address is not one a report may go to",
          "https"},
         {"sent on to a refused address", redirecting.url ("/SendReport.php?"),
