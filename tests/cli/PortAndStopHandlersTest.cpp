@@ -56,6 +56,13 @@ TEST_F (PortAndStopHandlersTest, NoDevicesOnAnyPortGivesAMessage)
 
 TEST_F (PortAndStopHandlersTest, WithoutStopHandlersWhatWritesFirmwareDoesNotStartAndTheRestSaysSo)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // The undefined-behaviour checks open /proc/self/maps to tell an object's type: with four
+    // descriptors they cannot and report every virtual call as one on a stranger.
+    GTEST_SKIP() << "the address and undefined-behaviour checks need descriptors the test takes away";
+#endif
+#endif
     scenario.replaceWithText (chainOnTtyUsb0);
 
     // With four descriptors (and the fourth one free) the program starts, but there is none left
