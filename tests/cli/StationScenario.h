@@ -43,17 +43,7 @@ inline int countOf (const juce::String& text, const juce::String& part)
 /** Waits until the file holds the text the given number of times. */
 inline bool waitForCount (const juce::File& file, const juce::String& text, int count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-
-    while (countOf (file.loadFileAsString(), text) < count)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (5ms);
-    }
-
-    return true;
+    return waitUntilWritten ([&] { return countOf (file.loadFileAsString(), text) >= count; });
 }
 
 inline juce::StringArray linesOf (const juce::File& file)

@@ -99,14 +99,14 @@ private:
     std::optional<int> exitCode;
 };
 
-/** Waits until the file holds the text (a process writes it); false when it did not within the
-    limit. */
-inline bool waitUntilFileContains (const juce::File& file, const juce::String& text,
-                                   std::chrono::milliseconds limit = std::chrono::seconds (60))
+/** Waits until what a started process writes makes the condition hold, looking every 5 ms;
+    false when it did not within the limit. */
+template <typename Condition>
+bool waitUntilWritten (Condition condition, std::chrono::milliseconds limit = std::chrono::seconds (60))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
 
-    while (!file.loadFileAsString().contains (text))
+    while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -115,6 +115,14 @@ inline bool waitUntilFileContains (const juce::File& file, const juce::String& t
     }
 
     return true;
+}
+
+/** Waits until the file holds the text (a process writes it); false when it did not within the
+    limit. */
+inline bool waitUntilFileContains (const juce::File& file, const juce::String& text,
+                                   std::chrono::milliseconds limit = std::chrono::seconds (60))
+{
+    return waitUntilWritten ([&] { return file.loadFileAsString().contains (text); }, limit);
 }
 
 /** A fresh home (log, settings) that also holds the scenario and what the processes write. */
