@@ -12,12 +12,20 @@ struct Field
 };
 
 const Field fields[] = {
-    {"CustomerName", "Full Name:", "Please enter your full name here"},
-    {"CustomerCountry", "Country:", "Please enter your location here"},
-    {"CustomerEmail", "E-mail address:", "Please enter your e-mail address here"},
-    {"CustomerTelephone", "Telephone:", "Please enter your telephone number here"},
-    {"CustomerComment", "Other comments:", "Please enter any other comment here"},
+    {"CustomerName", NEEDS_TRANS ("Full Name:"), NEEDS_TRANS ("Please enter your full name here")},
+    {"CustomerCountry", NEEDS_TRANS ("Country:"), NEEDS_TRANS ("Please enter your location here")},
+    {"CustomerEmail", NEEDS_TRANS ("E-mail address:"), NEEDS_TRANS ("Please enter your e-mail address here")},
+    {"CustomerTelephone", NEEDS_TRANS ("Telephone:"), NEEDS_TRANS ("Please enter your telephone number here")},
+    {"CustomerComment", NEEDS_TRANS ("Other comments:"), NEEDS_TRANS ("Please enter any other comment here")},
 };
+
+/** What a field holds, for the report: a prompt left as it stands is the English prompt, since
+    the report is read by the support team, whatever language the form spoke. */
+juce::String valueOf (const juce::AlertWindow& window, const Field& field)
+{
+    const auto value = window.getTextEditorContents (field.name);
+    return value == juce::translate (field.prompt) ? juce::String (field.prompt) : value;
+}
 } // namespace
 
 const juce::StringArray& ReportFormWindow::fieldNames()
@@ -42,9 +50,8 @@ ReportFormWindow::ReportFormWindow()
 {
     // The prompts are real text; the framework's editors select it all on focus, so typing
     // replaces a prompt and an untouched one is read back as the value.
-    // Every text on a control passes the translation lookup; no translation file is shipped.
     for (const auto& field : fields)
-        window.addTextEditor (field.name, TRANS (field.prompt), TRANS (field.label));
+        window.addTextEditor (field.name, juce::translate (field.prompt), juce::translate (field.label));
 
     // The framework puts its buttons first in the focus order: the fields come first here, so
     // the form opens with the keys in its first field, its prompt selected.
@@ -91,11 +98,11 @@ std::optional<ContactDetails> ReportFormWindow::getDetails() const
 ContactDetails ReportFormWindow::readFields() const
 {
     ContactDetails details;
-    details.name = window.getTextEditorContents ("CustomerName");
-    details.country = window.getTextEditorContents ("CustomerCountry");
-    details.email = window.getTextEditorContents ("CustomerEmail");
-    details.telephone = window.getTextEditorContents ("CustomerTelephone");
-    details.comment = window.getTextEditorContents ("CustomerComment");
+    details.name = valueOf (window, fields[0]);
+    details.country = valueOf (window, fields[1]);
+    details.email = valueOf (window, fields[2]);
+    details.telephone = valueOf (window, fields[3]);
+    details.comment = valueOf (window, fields[4]);
     return details;
 }
 } // namespace zelvo

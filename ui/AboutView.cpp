@@ -12,6 +12,13 @@ AboutView::AboutView()
 
     for (auto* label : {&aboutLabel, &aboutTextLabel, &versionLabel})
         addChildComponent (label);
+
+    updateTexts();
+}
+
+void AboutView::updateTexts()
+{
+    aboutLabel.setText (TRANS ("About"), juce::dontSendNotification);
 }
 
 void AboutView::showTexts (const juce::String& aboutText, const juce::String& versionText)

@@ -15,6 +15,14 @@ DevicesView::DevicesView (const DevicesModel& model)
 
     for (auto* control : std::initializer_list<juce::Component*>{&devicesLabel, &devicesNoteLabel, &devicesTable})
         addChildComponent (control);
+
+    updateTexts();
+}
+
+void DevicesView::updateTexts()
+{
+    devicesLabel.setText (TRANS ("Devices"), juce::dontSendNotification);
+    devicesTable.updateTexts();
 }
 
 void DevicesView::refresh (const juce::String& note)

@@ -109,6 +109,14 @@ MainView::MainView (std::function<int()> countDevicesToUse)
     colourBar = picture (PictureData::colourbar_png, PictureData::colourbar_pngSize);
     firstArrow = arrowIn (PanelLayout::firstArrow);
     secondArrow = arrowIn (PanelLayout::secondArrow);
+    updateTexts();
+}
+
+void MainView::updateTexts()
+{
+    update.setButtonText (updateRunning ? TRANS ("Updating..\nPlease Wait") : TRANS ("Update"));
+    report.setButtonText (TRANS ("Send system report\nto Zelvo Audio"));
+    deviceNumberLabel.setText (TRANS ("Device"), juce::dontSendNotification);
 }
 
 void MainView::paint (juce::Graphics& g)
@@ -182,7 +190,8 @@ void MainView::showUpdateRunning (bool running)
     if (running)
         setDeviceButtonsEnabled (false);
 
-    update.setButtonText (running ? TRANS ("Updating..\nPlease Wait") : TRANS ("Update"));
+    updateRunning = running;
+    updateTexts();
 }
 
 void MainView::showCtrlLook (bool held)

@@ -1,5 +1,7 @@
 #include "ui/OutcomeNote.h"
 
+#include "core/TextTemplate.h"
+
 namespace zelvo
 {
 namespace
@@ -15,7 +17,7 @@ juce::String updateOutcomeNote (UpdateOutcome outcome, const UpdateTexts& texts,
     switch (outcome)
     {
         case UpdateOutcome::finished:
-            return "Last update finished at " + timeOf (at);
+            return fillTemplate (TRANS ("Last update finished at {time}"), {{"time", timeOf (at)}});
 
         case UpdateOutcome::failed:
         {
@@ -25,37 +27,40 @@ juce::String updateOutcomeNote (UpdateOutcome outcome, const UpdateTexts& texts,
             const auto why = texts.failure.cause.isNotEmpty() && texts.failure.kind != FailureKind::noDevices
                                  ? texts.failure.cause
                                  : firstLine;
-            return "Last update FAILED at " + timeOf (at) + (why.isNotEmpty() ? ": " + why : juce::String());
+            return why.isNotEmpty() ? fillTemplate (TRANS ("Last update FAILED at {time}: {why}"),
+                                                    {{"time", timeOf (at)}, {"why", why}})
+                                    : fillTemplate (TRANS ("Last update FAILED at {time}"), {{"time", timeOf (at)}});
         }
 
         case UpdateOutcome::quietEnd:
             break;
     }
 
-    return "Last update cancelled at " + timeOf (at) + "; nothing was uploaded";
+    return fillTemplate (TRANS ("Last update cancelled at {time}; nothing was uploaded"), {{"time", timeOf (at)}});
 }
 
 juce::String reportOutcomeNote (const ReportResult& result, juce::Time at)
 {
-    const auto time = timeOf (at);
+    const auto say = [&at] (const juce::String& text) { return fillTemplate (text, {{"time", timeOf (at)}}); };
 
     if (!result.jobRan)
-        return "Last report stopped at " + time + ": the devices did not answer";
+        return say (TRANS ("Last report stopped at {time}: the devices did not answer"));
 
     if (result.sent)
-        return "Last report sent at " + time;
+        return say (TRANS ("Last report sent at {time}"));
 
     if (result.saved && result.whyNotSent.isNotEmpty())
-        return "Last report NOT sent at " + time + "; it was saved on the desktop";
+        return say (TRANS ("Last report NOT sent at {time}; it was saved on the desktop"));
 
     if (result.saved)
-        return "Last report saved on the desktop at " + time;
+        return say (TRANS ("Last report saved on the desktop at {time}"));
 
-    return "Last report FAILED at " + time;
+    return say (TRANS ("Last report FAILED at {time}"));
 }
 
 juce::String closingWhenDoneNote (bool report)
 {
-    return report ? "The window closes when the report is done" : "The window closes when the update is done";
+    return report ? TRANS ("The window closes when the report is done")
+                  : TRANS ("The window closes when the update is done");
 }
 } // namespace zelvo

@@ -68,6 +68,8 @@ inline const juce::Rectangle<int> versionLabel{56, 276, 350, 24};
 inline const juce::Rectangle<int> settingsLabel{56, 132, 150, 24};
 inline const juce::Rectangle<int> comPortLabel{56, 156, 150, 24};
 inline const juce::Rectangle<int> comPortComboBox{224, 156, 150, 24};
+inline const juce::Rectangle<int> languageLabel{56, 220, 150, 24};
+inline const juce::Rectangle<int> languageComboBox{224, 220, 150, 24};
 
 // Devices.
 inline const juce::Rectangle<int> devicesLabel{16, 104, 240, 24};
