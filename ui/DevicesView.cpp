@@ -1,5 +1,6 @@
 #include "ui/DevicesView.h"
 
+#include "ui/FittedBounds.h"
 #include "ui/PanelLayout.h"
 
 namespace zelvo
@@ -23,6 +24,7 @@ void DevicesView::updateTexts()
 {
     devicesLabel.setText (TRANS ("Devices"), juce::dontSendNotification);
     devicesTable.updateTexts();
+    resized();
 }
 
 void DevicesView::refresh (const juce::String& note)
@@ -57,7 +59,7 @@ bool DevicesView::scrollWithKey (const juce::KeyPress& key)
 
 void DevicesView::resized()
 {
-    devicesLabel.setBounds (PanelLayout::devicesLabel);
+    placeFitted (devicesLabel, PanelLayout::devicesLabel, PanelLayout::devicesLabelRoom);
     devicesTable.setBounds (PanelLayout::devicesTable);
     devicesNoteLabel.setBounds (PanelLayout::devicesNoteLabel);
 }

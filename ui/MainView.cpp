@@ -1,5 +1,6 @@
 #include "ui/MainView.h"
 
+#include "ui/FittedBounds.h"
 #include "ui/PanelLayout.h"
 
 #include <PictureData.h>
@@ -117,6 +118,7 @@ void MainView::updateTexts()
     update.setButtonText (updateRunning ? TRANS ("Updating..\nPlease Wait") : TRANS ("Update"));
     report.setButtonText (TRANS ("Send system report\nto Zelvo Audio"));
     deviceNumberLabel.setText (TRANS ("Device"), juce::dontSendNotification);
+    resized();
 }
 
 void MainView::paint (juce::Graphics& g)
@@ -146,13 +148,13 @@ void MainView::paint (juce::Graphics& g)
 
 void MainView::resized()
 {
-    update.setBounds (PanelLayout::updateButton);
-    report.setBounds (PanelLayout::sendReportButton);
+    placeFitted (update, PanelLayout::updateButton, PanelLayout::updateButtonRoom);
+    placeFitted (report, PanelLayout::sendReportButton, PanelLayout::sendReportButtonRoom);
     console.setBounds (PanelLayout::consoleEditor);
-    detectedSpeakerLabel.setBounds (PanelLayout::detectedSpeakerLabel);
+    placeFitted (detectedSpeakerLabel, PanelLayout::detectedSpeakerLabel, PanelLayout::detectedSpeakerLabelRoom);
     connectedLabel.setBounds (PanelLayout::connectedLabel);
     speakerNumberSlider->setBounds (PanelLayout::speakerNumberSlider);
-    deviceNumberLabel.setBounds (PanelLayout::deviceNumberLabel);
+    placeFitted (deviceNumberLabel, PanelLayout::deviceNumberLabel, PanelLayout::deviceNumberLabelRoom);
     outcomeNoteLabel.setBounds (PanelLayout::outcomeNoteLabel);
 }
 
@@ -177,6 +179,7 @@ void MainView::showDeviceCount (const juce::String& speakerText, const juce::Str
 {
     detectedSpeakerLabel.setText (speakerText, juce::dontSendNotification);
     connectedLabel.setText (connectionText, juce::dontSendNotification);
+    placeFitted (detectedSpeakerLabel, PanelLayout::detectedSpeakerLabel, PanelLayout::detectedSpeakerLabelRoom);
 }
 
 void MainView::setDeviceButtonsEnabled (bool enabled)

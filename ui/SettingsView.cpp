@@ -1,5 +1,6 @@
 #include "ui/SettingsView.h"
 
+#include "ui/FittedBounds.h"
 #include "ui/PanelLayout.h"
 
 namespace zelvo
@@ -61,14 +62,16 @@ void SettingsView::updateTexts()
     // Automatic is the one item in the window's language; the list is made again to show it.
     if (!languages.empty())
         showLanguages (languages, chosenLanguage());
+
+    resized();
 }
 
 void SettingsView::resized()
 {
     comPortComboBox.setBounds (PanelLayout::comPortComboBox);
-    settingsLabel.setBounds (PanelLayout::settingsLabel);
-    comPortLabel.setBounds (PanelLayout::comPortLabel);
+    placeFitted (settingsLabel, PanelLayout::settingsLabel, PanelLayout::settingsLabelRoom);
+    placeFitted (comPortLabel, PanelLayout::comPortLabel, PanelLayout::comPortLabelRoom);
     languageComboBox.setBounds (PanelLayout::languageComboBox);
-    languageLabel.setBounds (PanelLayout::languageLabel);
+    placeFitted (languageLabel, PanelLayout::languageLabel, PanelLayout::languageLabelRoom);
 }
 } // namespace zelvo
