@@ -1,7 +1,7 @@
 #include "host/SystemLanguage.h"
 
 #if JUCE_WINDOWS
-    #include <windows.h>
+#include <windows.h>
 #endif
 
 namespace zelvo

@@ -23,7 +23,10 @@ juce::Rectangle<int> fittedBounds (juce::Rectangle<int> own, juce::Rectangle<int
     if (widthNeeded <= own.getWidth())
         return own;
 
-    const auto width = juce::jmin (widthNeeded, room.getWidth());
+    if (widthNeeded > room.getWidth())
+        return room;
+
+    const auto width = widthNeeded;
 
     if (justification.testFlags (juce::Justification::right))
         return own.withLeft (juce::jmax (room.getX(), own.getRight() - width));

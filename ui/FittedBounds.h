@@ -5,9 +5,10 @@
 namespace zelvo
 {
 /** Where a control with a text stands: its own bounds when its text fits there (as every
-    English text does), else as wide as its text needs, up to the room it may take, grown from
-    the side its text is aligned to (both sides when centred). Languages whose words run longer
-    get the room; nothing is squeezed. */
+    English text does), else as wide as its text needs within the room it may take, grown from
+    the side its text is aligned to (both sides when centred); a text too long for the room's
+    width takes the whole room, whose height may hold more lines. Languages whose words run
+    longer get the room; nothing is squeezed. */
 juce::Rectangle<int> fittedBounds (juce::Rectangle<int> own, juce::Rectangle<int> room, int widthNeeded,
                                    juce::Justification justification);
 

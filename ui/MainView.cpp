@@ -152,7 +152,7 @@ void MainView::resized()
     placeFitted (report, PanelLayout::sendReportButton, PanelLayout::sendReportButtonRoom);
     console.setBounds (PanelLayout::consoleEditor);
     placeFitted (detectedSpeakerLabel, PanelLayout::detectedSpeakerLabel, PanelLayout::detectedSpeakerLabelRoom);
-    connectedLabel.setBounds (PanelLayout::connectedLabel);
+    placeFitted (connectedLabel, PanelLayout::connectedLabel, PanelLayout::connectedLabelRoom);
     speakerNumberSlider->setBounds (PanelLayout::speakerNumberSlider);
     placeFitted (deviceNumberLabel, PanelLayout::deviceNumberLabel, PanelLayout::deviceNumberLabelRoom);
     outcomeNoteLabel.setBounds (PanelLayout::outcomeNoteLabel);
@@ -180,6 +180,7 @@ void MainView::showDeviceCount (const juce::String& speakerText, const juce::Str
     detectedSpeakerLabel.setText (speakerText, juce::dontSendNotification);
     connectedLabel.setText (connectionText, juce::dontSendNotification);
     placeFitted (detectedSpeakerLabel, PanelLayout::detectedSpeakerLabel, PanelLayout::detectedSpeakerLabelRoom);
+    placeFitted (connectedLabel, PanelLayout::connectedLabel, PanelLayout::connectedLabelRoom);
 }
 
 void MainView::setDeviceButtonsEnabled (bool enabled)

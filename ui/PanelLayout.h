@@ -34,7 +34,9 @@ inline const juce::Rectangle<int> okayButton{416, 342, 150, 24};
 
 // The note about the last search: by the computer in Main, under the port chooser in Settings.
 inline const juce::Rectangle<int> searchNoteInMain{16, 76, 240, 22};
+inline const juce::Rectangle<int> searchNoteInMainRoom{16, 52, 244, 48};
 inline const juce::Rectangle<int> searchNoteInSettings{224, 186, 340, 24};
+inline const juce::Rectangle<int> searchNoteInSettingsRoom{224, 184, 360, 32};
 
 // Main: the chain drawn from the computer to the speakers, over a grey band that fades to white.
 inline const juce::Rectangle<float> colourBar{0.0f, 0.0f, 600.0f, 16.0f};
@@ -48,8 +50,9 @@ inline const juce::Rectangle<float> secondArrow{360.0f, 154.0f, 48.0f, 16.0f};
 
 // Right-aligned under Update; it reaches to the left edge for "Not connected: {why}".
 inline const juce::Rectangle<int> connectedLabel{16, 224, 246, 24};
+inline const juce::Rectangle<int> connectedLabelRoom{16, 214, 248, 48};
 inline const juce::Rectangle<int> detectedSpeakerLabel{336, 224, 184, 24};
-inline const juce::Rectangle<int> detectedSpeakerLabelRoom{336, 224, 248, 24};
+inline const juce::Rectangle<int> detectedSpeakerLabelRoom{336, 214, 248, 48};
 inline const juce::Rectangle<int> updateButton{80, 266, 184, 80};
 inline const juce::Rectangle<int> updateButtonRoom{16, 266, 280, 80};
 inline const juce::Rectangle<int> sendReportButton{336, 266, 184, 80};
@@ -70,6 +73,7 @@ inline const juce::Rectangle<int> outcomeNoteLabel{16, 350, 568, 22};
 inline const juce::Rectangle<int> aboutLabel{56, 132, 350, 24};
 inline const juce::Rectangle<int> aboutTextLabel{56, 164, 480, 104};
 inline const juce::Rectangle<int> versionLabel{56, 276, 350, 24};
+inline const juce::Rectangle<int> versionLabelRoom{56, 276, 528, 24};
 
 // Settings.
 inline const juce::Rectangle<int> settingsLabel{56, 132, 150, 24};

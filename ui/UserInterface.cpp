@@ -6,6 +6,7 @@
 #include "transfer/PauseJob.h"
 #include "ui/DeviceSearchJob.h"
 #include "ui/DevicesReadJob.h"
+#include "ui/FittedBounds.h"
 #include "ui/FocusRing.h"
 #include "ui/OutcomeNote.h"
 #include "ui/PanelLayout.h"
@@ -43,9 +44,12 @@ bool isNavigationKey (const juce::KeyPress& key)
 
 /** Where the note about the last search stands: by the computer in Main, under the port
     chooser in Settings. */
-juce::Rectangle<int> searchNoteBounds (UserInterface::ViewMode mode)
+void placeSearchNote (juce::Label& note, UserInterface::ViewMode mode)
 {
-    return mode == UserInterface::Settings ? PanelLayout::searchNoteInSettings : PanelLayout::searchNoteInMain;
+    if (mode == UserInterface::Settings)
+        placeFitted (note, PanelLayout::searchNoteInSettings, PanelLayout::searchNoteInSettingsRoom);
+    else
+        placeFitted (note, PanelLayout::searchNoteInMain, PanelLayout::searchNoteInMainRoom);
 }
 } // namespace
 
@@ -357,7 +361,7 @@ void UserInterface::resized()
 
     okayButton.setBounds (PanelLayout::okayButton);
     logoButton.setBounds (PanelLayout::logoButton);
-    searchNoteLabel.setBounds (searchNoteBounds (viewMode));
+    placeSearchNote (searchNoteLabel, viewMode);
 }
 
 void UserInterface::buttonClicked (juce::Button* button)
@@ -499,7 +503,7 @@ void UserInterface::showNotes()
 {
     // The search's note shows once there is something to say.
     searchNoteLabel.setVisible ((viewMode == Main || viewMode == Settings) && searchNoteLabel.getText().isNotEmpty());
-    searchNoteLabel.setBounds (searchNoteBounds (viewMode));
+    placeSearchNote (searchNoteLabel, viewMode);
 }
 
 void UserInterface::setView (ViewMode mode)

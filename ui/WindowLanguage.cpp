@@ -32,7 +32,9 @@ juce::String nameInFile (const juce::String& fileText)
 juce::String accented (juce::juce_wchar letter)
 {
     // Latin-1 letters only, so every font the framework may pick draws them.
-    static const juce::String plain ("aeiouycnAEIOUYCN"), marked (juce::CharPointer_UTF8 ("\xc3\xa0\xc3\xa9\xc3\xae\xc3\xb5\xc3\xbc\xc3\xbd\xc3\xa7\xc3\xb1\xc3\x80\xc3\x89\xc3\x8e\xc3\x95\xc3\x9c\xc3\x9d\xc3\x87\xc3\x91"));
+    static const juce::String plain ("aeiouycnAEIOUYCN"),
+        marked (juce::CharPointer_UTF8 ("\xc3\xa0\xc3\xa9\xc3\xae\xc3\xb5\xc3\xbc\xc3\xbd\xc3\xa7\xc3\xb1\xc3\x80\xc3"
+                                        "\x89\xc3\x8e\xc3\x95\xc3\x9c\xc3\x9d\xc3\x87\xc3\x91"));
     const auto at = plain.indexOfChar (letter);
     return juce::String::charToString (at >= 0 ? marked[at] : letter);
 }
@@ -132,7 +134,8 @@ bool speaksLanguage (const juce::String& code, const juce::File& addedFolder)
                         [&code] (const LanguageOption& option) { return option.code == code; });
 }
 
-juce::String languageToSpeak (const juce::String& setting, const juce::String& systemCode, const juce::File& addedFolder)
+juce::String languageToSpeak (const juce::String& setting, const juce::String& systemCode,
+                              const juce::File& addedFolder)
 {
     for (const auto& code : {setting, systemCode})
         if (code.isNotEmpty() && speaksLanguage (code, addedFolder))

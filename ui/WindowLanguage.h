@@ -43,7 +43,8 @@ bool speaksLanguage (const juce::String& code, const juce::File& addedFolder);
 
 /** The language the window speaks for a setting: the setting's language when the tool speaks
     it, else the system's when it speaks that, else English. */
-juce::String languageToSpeak (const juce::String& setting, const juce::String& systemCode, const juce::File& addedFolder);
+juce::String languageToSpeak (const juce::String& setting, const juce::String& systemCode,
+                              const juce::File& addedFolder);
 
 /** The translation of a language: the added file's texts first, the built-in file's for the
     rest; every text of the built-in files made pseudo for the pseudo-language; none for English

@@ -19,17 +19,22 @@ TEST (FittedBounds, GrowsOnlyWhenTheTextNeedsItFromTheSideOfItsAlignmentWithinIt
     };
 
     const Case cases[] = {
-        {80, left, own},                          // fits: the design's bounds
-        {100, centred, own},                      // exactly
-        {150, left, {100, 10, 150, 24}},          // grows to the right
-        {150, right, {50, 10, 150, 24}},          // grows to the left, its right edge kept
-        {160, centred, {70, 10, 160, 24}},        // both sides, around its centre
-        {290, left, {60, 10, 290, 24}},           // moved left so it stays inside the room
-        {400, left, {50, 10, 300, 24}},           // never past the room
-        {400, centred, {50, 10, 300, 24}},
+        {80, left, own},                   // fits: the design's bounds
+        {100, centred, own},               // exactly
+        {150, left, {100, 10, 150, 24}},   // grows to the right
+        {150, right, {50, 10, 150, 24}},   // grows to the left, its right edge kept
+        {160, centred, {70, 10, 160, 24}}, // both sides, around its centre
+        {290, left, {60, 10, 290, 24}},    // moved left so it stays inside the room
+        {400, left, room},                 // never past the room
+        {400, centred, room},
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (fittedBounds (own, room, c.needed, c.justification), c.expected) << c.needed;
+
+    // Too long for the room's width: the whole room, whose height holds a second line.
+    const juce::Rectangle<int> tallRoom{50, 0, 300, 48};
+    EXPECT_EQ (fittedBounds (own, tallRoom, 400, left), tallRoom);
+    EXPECT_EQ (fittedBounds (own, tallRoom, 150, left), juce::Rectangle<int> (100, 10, 150, 24));
 }
 } // namespace zelvo

@@ -21,8 +21,16 @@ struct ShownText
 /** Values the window shows as they come: ports, language names, the maker's address. */
 bool isValue (const juce::String& line)
 {
-    static const juce::StringArray values{"COM1", "COM3", "COM4", "English", "Deutsch", "Italiano", "Nederlands",
-                                          "Zelvo Audio Ltd.", "www.zelvo-audio.example", "support@zelvo-audio.example"};
+    static const juce::StringArray values{"COM1",
+                                          "COM3",
+                                          "COM4",
+                                          "English",
+                                          "Deutsch",
+                                          "Italiano",
+                                          "Nederlands",
+                                          "Zelvo Audio Ltd.",
+                                          "www.zelvo-audio.example",
+                                          "support@zelvo-audio.example"};
     return values.contains (line) || line.startsWith ("Espa") || line.startsWith ("Fran");
 }
 
@@ -66,7 +74,8 @@ void collectTexts (const juce::Component& panel, const juce::Component& parent, 
             texts.push_back ({id, button->getButtonText()});
         else if (auto* chooser = dynamic_cast<const juce::ComboBox*> (child))
         {
-            texts.push_back ({id, chooser->getNumItems() > 0 ? chooser->getText() : chooser->getTextWhenNoChoicesAvailable()});
+            texts.push_back (
+                {id, chooser->getNumItems() > 0 ? chooser->getText() : chooser->getTextWhenNoChoicesAvailable()});
 
             for (int i = 0; i < chooser->getNumItems(); ++i)
                 texts.push_back ({id + " item", chooser->getItemText (i)});
@@ -87,7 +96,9 @@ std::vector<ShownText> panelTexts (PanelRig& rig)
     for (const auto& name : rig.panel->getMenuBarNames())
         texts.push_back ({"menu bar", name});
 
-    for (juce::PopupMenu::MenuItemIterator item (rig.panel->getMenuForIndex (0, {})); item.next();)
+    const auto menu = rig.panel->getMenuForIndex (0, {}); // outlives the iterator that walks it
+
+    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
         if (!item.getItem().isSeparator)
             texts.push_back ({"menu", item.getItem().text});
 
@@ -209,9 +220,9 @@ TEST (PanelLanguage, EveryTextOfEveryViewAndTheMenuIsLookedUp)
     expectEveryTextLookedUp (panelTexts (rig), "Main after a search");
     EXPECT_TRUE (looksLookedUp (rig.panel->getSearchNote())) << rig.panel->getSearchNote();
 
-    for (const auto& [item, screen] : {std::pair (UserInterface::aboutItem, "About"),
-                                      std::pair (UserInterface::settingsItem, "Settings"),
-                                      std::pair (UserInterface::devicesItem, "Devices")})
+    for (const auto& [item, screen] :
+         {std::pair (UserInterface::aboutItem, "About"), std::pair (UserInterface::settingsItem, "Settings"),
+          std::pair (UserInterface::devicesItem, "Devices")})
     {
         rig.panel->menuItemSelected (item, 0);
         expectEveryTextLookedUp (panelTexts (rig), screen);
@@ -234,10 +245,12 @@ TEST (PanelLanguage, NoTextIsCutInAnyViewInEveryLanguage)
         PanelRig rig (chainWith (3), "COM3", {}, true, speaking (language));
         rig.panel->searchAgain();
 
-        for (const auto mode : {UserInterface::Main, UserInterface::About, UserInterface::Settings, UserInterface::Devices})
+        for (const auto mode :
+             {UserInterface::Main, UserInterface::About, UserInterface::Settings, UserInterface::Devices})
         {
             rig.panel->setView (mode);
-            expectEveryTextWhole (*rig.panel, *rig.panel, juce::String (language) + " view " + juce::String ((int) mode));
+            expectEveryTextWhole (*rig.panel, *rig.panel,
+                                  juce::String (language) + " view " + juce::String ((int) mode));
         }
     }
 }

@@ -1,7 +1,7 @@
+#include "ui/WindowLanguage.h"
 #include "host/SystemLanguage.h"
 #include "tests/ScopedEnvironmentVariable.h"
 #include "tests/TemporaryHome.h"
-#include "ui/WindowLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,10 @@ struct AddedFolder
     AddedFolder() { folder.createDirectory(); }
     ~AddedFolder() { folder.deleteRecursively(); }
 
-    void add (const juce::String& code, const juce::String& text) { folder.getChildFile (code + ".txt").replaceWithText (text); }
+    void add (const juce::String& code, const juce::String& text)
+    {
+        folder.getChildFile (code + ".txt").replaceWithText (text);
+    }
 
     const juce::File folder = juce::File::createTempFile ("translations");
 };
@@ -30,8 +33,16 @@ juce::String translated (const juce::String& code, const juce::File& folder, con
 TEST (SystemLanguage, TheLanguageOfALocaleNameIsItsCode)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "de"}, {"fr_FR@euro", "fr"}, {"nl-BE", "nl"}, {"it", "it"},  {"es_ES", "es"},
-        {"C", "en"},           {"POSIX", "en"},      {"C.UTF-8", "en"}, {"", "en"},   {"1234", "en"},
+        {"de_DE.UTF-8", "de"},
+        {"fr_FR@euro", "fr"},
+        {"nl-BE", "nl"},
+        {"it", "it"},
+        {"es_ES", "es"},
+        {"C", "en"},
+        {"POSIX", "en"},
+        {"C.UTF-8", "en"},
+        {"", "en"},
+        {"1234", "en"},
         {"German_Germany.1252", "en"}, // a Windows name, not a code: English rather than a guess
     };
 
@@ -74,8 +85,8 @@ TEST (WindowLanguage, EveryBuiltInLanguageIsOfferedByItsOwnName)
         offered.add (code + " " + name);
 
     EXPECT_EQ (offered.joinIntoString (", "),
-               juce::String (juce::CharPointer_UTF8 (
-                   "en English, de Deutsch, es Espa\xc3\xb1ol, fr Fran\xc3\xa7" "ais, it Italiano, nl Nederlands")));
+               juce::String (juce::CharPointer_UTF8 ("en English, de Deutsch, es Espa\xc3\xb1ol, fr Fran\xc3\xa7"
+                                                     "ais, it Italiano, nl Nederlands")));
 }
 
 TEST (WindowLanguage, TheSettingDecidesThenTheSystemThenEnglish)
@@ -91,8 +102,8 @@ TEST (WindowLanguage, TheSettingDecidesThenTheSystemThenEnglish)
     };
 
     const Case cases[] = {
-        {"fr", "de", "fr"},   {"", "de", "de"},  {"", "pt", "en"},  {"xx", "it", "it"}, {"en", "de", "en"},
-        {"pl", "de", "pl"},   {"", "pl", "pl"},  {"qps", "de", "qps"}, {"DE", "nl", "nl"},
+        {"fr", "de", "fr"}, {"", "de", "de"}, {"", "pt", "en"},     {"xx", "it", "it"}, {"en", "de", "en"},
+        {"pl", "de", "pl"}, {"", "pl", "pl"}, {"qps", "de", "qps"}, {"DE", "nl", "nl"},
     };
 
     for (const auto& c : cases)
