@@ -3,6 +3,7 @@
 // Settings is spoken at once.
 
 #include "tests/ScopedEnvironmentVariable.h"
+#include "tests/TemporaryHome.h"
 #include "tests/ui/PanelRig.h"
 #include "ui/WindowLanguage.h"
 
@@ -283,5 +284,83 @@ TEST (PanelLanguage, ALanguageChosenInSettingsIsSpokenAtOnceAndKept)
     EXPECT_EQ (rig.settings.values[languageSettingKey], "");
     EXPECT_EQ (rig.text ("updateButton"), "Update");
     EXPECT_EQ (rig.text ("settingsLabel"), "Settings");
+}
+
+TEST (PanelLanguage, TheConsoleAndTheLogStayEnglishInAnyLanguage)
+{
+    // The same update, one that fails half-way, in English and in German: the console pane (the
+    // log's mirror) holds the same lines, the boxes do not.
+    const auto scenario =
+        chainWith (3, R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])");
+    juce::StringArray consoles, boxes;
+
+    for (const auto* language : {"en", "de"})
+    {
+        PanelRig rig (scenario, "COM3", {}, false, speaking (language));
+        rig.prompts.confirmAnswer = true;
+        rig.panel->buttonClicked (&dynamic_cast<juce::Button&> (rig.child ("updateButton")));
+
+        ASSERT_EQ (rig.prompts.messages.size(), 1u) << language;
+        boxes.add (rig.prompts.messages[0].text);
+        consoles.add (rig.text ("consoleEditor").fromFirstOccurrenceOf ("\n\n", false, false));
+    }
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    EXPECT_TRUE (consoles[0].contains ("Timeout on COM3")) << consoles[0];
+    EXPECT_EQ (consoles[1], consoles[0]);
+    EXPECT_NE (boxes[1], boxes[0]);
+}
+
+TEST (PanelLanguage, EveryBoxAndProgressWindowOfTheSequencesIsLookedUp)
+{
+    const auto failing =
+        chainWith (3, R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])");
+    const auto behind = chainWith (3, R"(, "speakersPowered": true)");
+    std::vector<ShownText> shown;
+
+    const auto keep = [&shown] (PanelRig& rig, const juce::String& what)
+    {
+        for (const auto& box : rig.prompts.confirmations)
+            shown.push_back ({what + " confirmation", box.title + "\n" + box.text});
+
+        for (const auto& box : rig.prompts.messages)
+            shown.push_back ({what + " box", box.title + "\n" + box.text});
+
+        for (const auto& title : rig.jobs.titles)
+            shown.push_back ({what + " progress window", title});
+
+        for (const auto& text : rig.prompts.uploadConfirmations)
+            shown.push_back ({what + " upload confirmation", text});
+
+        for (const auto& text : rig.prompts.fileDialogs)
+            shown.push_back ({what + " file dialog", text.upToFirstOccurrenceOf ("|", false, false)});
+
+        shown.push_back ({what + " outcome note", rig.panel->getOutcomeNote()});
+    };
+
+    for (const auto& [scenario, what] : {std::pair (behind, "update"), std::pair (failing, "failed update")})
+    {
+        PanelRig rig (scenario, "COM3", {}, false, speaking (pseudoLanguageCode));
+        rig.prompts.confirmAnswer = true;
+        rig.panel->buttonClicked (&dynamic_cast<juce::Button&> (rig.child ("updateButton")));
+        keep (rig, what);
+    }
+
+    {
+        // The report, its form skipped, to a port where nothing listens: the progress window and
+        // the box that says it was not sent and where its copy is.
+        const TemporaryHome home;
+        auto settings = speaking (pseudoLanguageCode);
+        settings.values["REPORT_ENDPOINT"] = "https://127.0.0.1:9/SendReport.php";
+        PanelRig rig (behind, "COM3", {}, false, settings);
+        rig.panel->buttonClicked (&dynamic_cast<juce::Button&> (rig.child ("sendReportButton")));
+        keep (rig, "report");
+    }
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    EXPECT_GE (shown.size(), 8u);
+
+    for (const auto& [where, text] : shown)
+        EXPECT_TRUE (looksLookedUp (text)) << where << ": \"" << text << "\"";
 }
 } // namespace zelvo
