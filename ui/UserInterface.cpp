@@ -63,7 +63,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     , devicesModel (session)
 {
     // Before any text is shown: the views say theirs again in updateTexts below.
-    const auto language = speakChosenLanguage (settings, *this);
+    const auto language = speakChosenLanguage (settings);
 
     setUpButton (okayButton, "okayButton");
 
@@ -88,7 +88,8 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     settingsView.portChooser().addListener (this);
     settingsView.languageChooser().addListener (this);
     settingsView.showLanguages (languagesSpoken (addedTranslationsFolder()),
-                                settings.getSetting (languageSettingKey) == language ? language : juce::String());
+                                settings.getSetting (languageSettingKey) == language.code ? language.code
+                                                                                          : juce::String());
 
     // Ctrl+L and the return to Main need the keys even before anything was clicked; Tab passes
     // the panel by, as it shows no ring.
@@ -127,7 +128,10 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     if (session.device().isSimulated())
         printToConsole (SimulatedChainNotice::consoleLine);
 
-    // After the console was reset, so the reason stays in the pane as well as in the log.
+    // After the console was reset, so the reasons stay in the pane as well as in the log.
+    if (language.complaint.isNotEmpty())
+        printToConsole (language.complaint);
+
     if (libraryError.isNotEmpty())
         printToConsole (libraryError);
 }
@@ -178,7 +182,11 @@ void UserInterface::languageChosen()
     const auto chosen = settingsView.chosenLanguage();
     session.seams.settings.setSetting (languageSettingKey, chosen);
     printToConsole ("Language chosen: " + (chosen.isEmpty() ? juce::String ("Automatic") : chosen));
-    speakChosenLanguage (session.seams.settings, *this);
+    const auto spoken = speakChosenLanguage (session.seams.settings);
+
+    if (spoken.complaint.isNotEmpty())
+        printToConsole (spoken.complaint);
+
     updateTexts();
 }
 

@@ -177,21 +177,22 @@ void speakLanguage (const juce::String& code, const juce::File& addedFolder)
     juce::LocalisedStrings::setCurrentMappings (translationFor (code, addedFolder).release());
 }
 
-juce::String speakChosenLanguage (SettingsStore& settings, Console& console)
+SpokenLanguage speakChosenLanguage (SettingsStore& settings)
 {
     const auto folder = addedTranslationsFolder();
     auto setting = settings.getSetting (languageSettingKey);
+    SpokenLanguage spoken;
 
     if (setting.isNotEmpty() && !speaksLanguage (setting, folder))
     {
-        console.printToConsole (juce::String (languageSettingKey) + " " + setting.quoted() +
-                                " names no language of this tool: the window follows the system's language");
+        spoken.complaint = juce::String (languageSettingKey) + " " + setting.quoted() +
+                           " names no language of this tool: the window follows the system's language";
         setting = {};
     }
 
-    const auto code = languageToSpeak (setting, systemLanguageCode(), folder);
-    speakLanguage (code, folder);
-    return code;
+    spoken.code = languageToSpeak (setting, systemLanguageCode(), folder);
+    speakLanguage (spoken.code, folder);
+    return spoken;
 }
 
 juce::String pseudoTranslation (const juce::String& english)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Console.h"
 #include "core/SettingsStore.h"
 
 #include <juce_core/juce_core.h>
@@ -54,10 +53,17 @@ std::unique_ptr<juce::LocalisedStrings> translationFor (const juce::String& code
 /** Makes the framework's lookup speak the language, for every text looked up from now on. */
 void speakLanguage (const juce::String& code, const juce::File& addedFolder);
 
-/** Makes the window speak the language of its setting, or the system's for Automatic, and
-    returns that language's code. A setting that names no language the tool speaks counts as
-    Automatic, and a console line says so. */
-juce::String speakChosenLanguage (SettingsStore& settings, Console& console);
+/** The language the window speaks, and the console line that says why it is not the one its
+    setting names (empty when it is). */
+struct SpokenLanguage
+{
+    juce::String code;
+    juce::String complaint;
+};
+
+/** Makes the window speak the language of its setting, or the system's for Automatic. A
+    setting that names no language the tool speaks counts as Automatic, with a complaint. */
+SpokenLanguage speakChosenLanguage (SettingsStore& settings);
 
 /** The pseudo-language's text: each line wrapped in "[!" and "!]", its letters accented and
     lengthened with "~" by at least 40 %, named places ("{model}") kept as they are. */

@@ -180,21 +180,22 @@ TEST (WindowLanguage, AnUnknownSettingCountsAsAutomaticAndIsSaid)
     const TemporaryHome home;
     const ScopedEnvironmentVariable all ("LC_ALL", juce::String ("it_IT.UTF-8"));
     InMemorySettings settings;
-    CapturedConsole console;
 
     settings.values[languageSettingKey] = "klingon";
-    EXPECT_EQ (speakChosenLanguage (settings, console), "it");
-    EXPECT_EQ (console.getLines().joinIntoString ("|"),
+    const auto unknown = speakChosenLanguage (settings);
+    EXPECT_EQ (unknown.code, "it");
+    EXPECT_EQ (unknown.complaint,
                "UI_LANGUAGE \"klingon\" names no language of this tool: the window follows the system's language");
     EXPECT_EQ (juce::translate ("Settings"), translated ("it", juce::File(), "Settings"));
+    EXPECT_NE (juce::translate ("Settings"), "Settings");
 
-    console.clear();
     settings.values[languageSettingKey] = "de";
-    EXPECT_EQ (speakChosenLanguage (settings, console), "de");
-    EXPECT_TRUE (console.getLines().isEmpty());
+    const auto german = speakChosenLanguage (settings);
+    EXPECT_EQ (german.code, "de");
+    EXPECT_TRUE (german.complaint.isEmpty());
 
     settings.values[languageSettingKey] = "en";
-    speakChosenLanguage (settings, console);
+    speakChosenLanguage (settings);
     EXPECT_EQ (juce::translate ("Settings"), "Settings");
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
