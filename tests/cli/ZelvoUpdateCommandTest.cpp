@@ -252,7 +252,9 @@ TEST_F (CommandLineFixture, StatusAndUpdateSpeakEnglishInAGermanLocale)
 
         for (const auto& locale : {inC, inGerman})
         {
-            stateFile.deleteFile(); // each run starts from the same chain
+            // Each run starts from the same chain and remembers no port of the run before.
+            stateFile.deleteFile();
+            home.getChildFile (".config/ZelvoAudio/Zelvo Update Tool/Zelvo Update Tool.settings").deleteFile();
             const auto arguments = juce::String (command) == "update" ? juce::StringArray{"update", "--yes", "--json"}
                                                                       : juce::StringArray{"status"};
             outputs.add (run (arguments, true, ZELVO_UPDATE_EXE, true, locale).output);

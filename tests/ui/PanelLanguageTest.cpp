@@ -42,7 +42,7 @@ bool looksLookedUp (const juce::String& text)
     lines.addTokens (text, "\n", {});
 
     for (const auto& line : lines)
-        if (line.isNotEmpty() && !isValue (line) && !(line.startsWith ("[!") && line.endsWith ("!]")))
+        if (line.trim().isNotEmpty() && !isValue (line) && !(line.startsWith ("[!") && line.endsWith ("!]")))
             return false;
 
     return true;
@@ -302,7 +302,7 @@ TEST (PanelLanguage, TheConsoleAndTheLogStayEnglishInAnyLanguage)
 
         ASSERT_EQ (rig.prompts.messages.size(), 1u) << language;
         boxes.add (rig.prompts.messages[0].text);
-        consoles.add (rig.text ("consoleEditor").fromFirstOccurrenceOf ("\n\n", false, false));
+        consoles.add (rig.text ("consoleEditor"));
     }
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
