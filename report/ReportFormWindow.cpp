@@ -11,13 +11,22 @@ struct Field
     const char* prompt;
 };
 
+// The labels and prompts are looked up when the form is built.
 const Field fields[] = {
-    {"CustomerName", "Full Name:", "Please enter your full name here"},
-    {"CustomerCountry", "Country:", "Please enter your location here"},
-    {"CustomerEmail", "E-mail address:", "Please enter your e-mail address here"},
-    {"CustomerTelephone", "Telephone:", "Please enter your telephone number here"},
-    {"CustomerComment", "Other comments:", "Please enter any other comment here"},
+    {"CustomerName", NEEDS_TRANS ("Full Name:"), NEEDS_TRANS ("Please enter your full name here")},
+    {"CustomerCountry", NEEDS_TRANS ("Country:"), NEEDS_TRANS ("Please enter your location here")},
+    {"CustomerEmail", NEEDS_TRANS ("E-mail address:"), NEEDS_TRANS ("Please enter your e-mail address here")},
+    {"CustomerTelephone", NEEDS_TRANS ("Telephone:"), NEEDS_TRANS ("Please enter your telephone number here")},
+    {"CustomerComment", NEEDS_TRANS ("Other comments:"), NEEDS_TRANS ("Please enter any other comment here")},
 };
+
+/** A field's text for the report, which the support team reads in English: a prompt left as it
+    was shown goes in as its English prompt. */
+juce::String reportValueOf (const juce::AlertWindow& window, const Field& field)
+{
+    const auto text = window.getTextEditorContents (field.name);
+    return text == juce::translate (field.prompt) ? juce::String (field.prompt) : text;
+}
 } // namespace
 
 const juce::StringArray& ReportFormWindow::fieldNames()
@@ -44,7 +53,7 @@ ReportFormWindow::ReportFormWindow()
     // replaces a prompt and an untouched one is read back as the value.
     // Every text on a control passes the translation lookup; no translation file is shipped.
     for (const auto& field : fields)
-        window.addTextEditor (field.name, TRANS (field.prompt), TRANS (field.label));
+        window.addTextEditor (field.name, juce::translate (field.prompt), juce::translate (field.label));
 
     // The framework puts its buttons first in the focus order: the fields come first here, so
     // the form opens with the keys in its first field, its prompt selected.
@@ -91,11 +100,11 @@ std::optional<ContactDetails> ReportFormWindow::getDetails() const
 ContactDetails ReportFormWindow::readFields() const
 {
     ContactDetails details;
-    details.name = window.getTextEditorContents ("CustomerName");
-    details.country = window.getTextEditorContents ("CustomerCountry");
-    details.email = window.getTextEditorContents ("CustomerEmail");
-    details.telephone = window.getTextEditorContents ("CustomerTelephone");
-    details.comment = window.getTextEditorContents ("CustomerComment");
+    details.name = reportValueOf (window, fields[0]);
+    details.country = reportValueOf (window, fields[1]);
+    details.email = reportValueOf (window, fields[2]);
+    details.telephone = reportValueOf (window, fields[3]);
+    details.comment = reportValueOf (window, fields[4]);
     return details;
 }
 } // namespace zelvo

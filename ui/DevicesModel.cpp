@@ -46,6 +46,11 @@ juce::String DevicesModel::decisionText (int position, const ComponentDecision& 
     return position == 0 ? "forced: " + decision.reason : juce::String ("forced: no valid image");
 }
 
+juce::String DevicesModel::problem() const
+{
+    return linesText (shown.problemLines, session.textLookup).trim().replace ("\n", " ");
+}
+
 void DevicesModel::clear()
 {
     shown = {};
@@ -64,8 +69,8 @@ void DevicesModel::read()
 DevicesReading DevicesModel::readChain (ChainSession& readingSession)
 {
     DevicesReading reading;
-    UpdateTexts texts;
-    const auto status = checkChainStatus (readingSession, texts);
+    UpdateResult result;
+    const auto status = checkChainStatus (readingSession, result);
 
     // The readout and decisions come in chain order; a device line goes before each position's first.
     int lastPosition = -1;
@@ -96,7 +101,7 @@ DevicesReading DevicesModel::readChain (ChainSession& readingSession)
     }
 
     if (status.failed)
-        reading.problem = texts.failureText.trim().replace ("\n", " ");
+        reading.problemLines = result.failureLines;
 
     return reading;
 }

@@ -57,6 +57,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     , discovery (session, *this)
     , devicesModel (session)
 {
+    // What the sequences show goes through the window's language; the console stays English.
+    session.textLookup = inWindowLanguage;
+
     setUpButton (okayButton, "okayButton");
 
     const auto logoImage = juce::ImageCache::getFromMemory (PictureData::logo_png, PictureData::logo_pngSize);
@@ -187,7 +190,7 @@ void UserInterface::menuItemSelected (int menuItemID, int)
             break;
         case singleDeviceItem:
             setView (Main);
-            runUpdateSequence ([this] (UpdateTexts& texts) { return runSingleDeviceUpdate (session, texts); });
+            runUpdateSequence ([this] (UpdateResult& result) { return runSingleDeviceUpdate (session, result); });
             break;
         case searchItem:
             searchAgain();
@@ -334,11 +337,11 @@ void UserInterface::runUpdateClick()
 {
     // The keys really held at the click decide, whatever look a missed key release left.
     const bool manual = ctrlHeldAtClick();
-    runUpdateSequence ([this, manual] (UpdateTexts& texts)
-                       { return runUpdate (session, manual, mainView.chosenDeviceNumber(), texts); });
+    runUpdateSequence ([this, manual] (UpdateResult& result)
+                       { return runUpdate (session, manual, mainView.chosenDeviceNumber(), result); });
 }
 
-void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (UpdateTexts&)>& sequence)
+void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (UpdateResult&)>& sequence)
 {
     // The buttons are disabled while the update runs, and the keys leave them for whatever the
     // framework finds next: they come back to the control that had them.
@@ -350,8 +353,8 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
 
     // The rediscovery after a controller update must not enable the buttons mid-update.
     updateRunning = true;
-    UpdateTexts texts;
-    const auto outcome = sequence (texts);
+    UpdateResult result;
+    const auto outcome = sequence (result);
 
     // Once read, the Devices view never shows versions the update has replaced; read before
     // the buttons come back, so nothing can start while the chain is being read. An update
@@ -367,7 +370,7 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
     mainView.showUpdateRunning (false);
     ctrlHeld = false;
     applyCtrlState (false);
-    setOutcomeNote (updateOutcomeNote (outcome, texts, juce::Time::getCurrentTime()));
+    setOutcomeNote (updateOutcomeNote (outcome, result, juce::Time::getCurrentTime(), session.textLookup));
     repaint();
 
     if (focusedBefore != nullptr)
@@ -388,7 +391,7 @@ void UserInterface::runReportClick()
     const auto result = startReport (session, saveOnly);
     ctrlHeld = false;
     applyCtrlState (false);
-    setOutcomeNote (reportOutcomeNote (result, juce::Time::getCurrentTime()));
+    setOutcomeNote (reportOutcomeNote (result, juce::Time::getCurrentTime(), session.textLookup));
     restoreKeyboardFocus();
 
     if (quitWhenDone)
@@ -398,7 +401,7 @@ void UserInterface::runReportClick()
 void UserInterface::closeWhenDone()
 {
     quitWhenDone = true;
-    setOutcomeNote (closingWhenDoneNote (!updateRunning));
+    setOutcomeNote (closingWhenDoneNote (!updateRunning, session.textLookup));
 }
 
 void UserInterface::comboBoxChanged (juce::ComboBox* box)
