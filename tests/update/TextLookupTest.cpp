@@ -6,6 +6,7 @@
 #include "core/StopRequest.h"
 #include "device/FirmwareCatalogue.h"
 #include "report/ReportMessage.h"
+#include "transfer/HexUploadJob.h"
 #include "ui/OutcomeNote.h"
 #include "update/EmbeddedImage.h"
 #include "update/ManualUpdate.h"
@@ -463,5 +464,30 @@ TEST (TextLookupTest, ARefusedFileIsExplainedThroughTheLookup)
     EXPECT_TRUE (box.contains ("[!Cause: the file was refused before anything was sent: [!No end of file record in "
                                "hex file!]!]"))
         << box;
+}
+
+// The PIC upload's window says what it waits for, in the session's language.
+TEST (TextLookupTest, TheUploadWindowsStatusLinesAreLookedUp)
+{
+    MarkedSession marked (scenarioWith (R"([
+        { "deviceId": 5, "platformVersion": "1.0", "appVersion": "3.9" },
+        { "deviceId": 3, "appVersion": "4.8", "dspAppVersion": "5.2", "dspBootloaderVersion": "1.2" } ])",
+                                        "[]", true));
+
+    struct StatusLines final : JobProgress
+    {
+        void setProgress (double) override {}
+        void setStatus (const juce::String& status) override { lines.add (status); }
+        juce::StringArray lines;
+    } progress;
+
+    const juce::MemoryBlock image (picAppImage().data, picAppImage().size);
+    HexUploadJob job (marked.session, 1, image, FirmwareComponent::PicApp);
+    job.run (progress);
+
+    ASSERT_TRUE (job.outcome().succeeded());
+    EXPECT_EQ (progress.lines,
+               juce::StringArray ("[!Waiting for the PIC bootloader to start!]", "[!Sending the image!]"));
+    marked.expectConsoleInEnglish();
 }
 } // namespace zelvo
