@@ -1,13 +1,9 @@
 #include "device/FirmwareCatalogue.h"
 
-#include <iterator>
+// The failure lines are English templates, looked up where the window shows them.
+#include "core/TranslationMark.h"
 
-// The failure lines are English templates, looked up where the window shows them; the mark lets
-// the list of texts to translate be read from here as from the rest of the tool. The catalogue
-// is built without the framework, so the mark is defined here as the framework defines it.
-#ifndef NEEDS_TRANS
-#define NEEDS_TRANS(text) (text)
-#endif
+#include <iterator>
 
 namespace zelvo
 {

@@ -1,16 +1,12 @@
 #include "transfer/HexImageReader.h"
 
+// Each reason for refusing a text is an English template, looked up where the window shows it.
+#include "core/TranslationMark.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
-
-// Each reason for refusing a text is an English template, looked up where the window shows it;
-// the mark lets the list of texts to translate be read from here too. The reader is built
-// without the framework, so the mark is defined here as the framework defines it.
-#ifndef NEEDS_TRANS
-#define NEEDS_TRANS(text) (text)
-#endif
 
 namespace zelvo
 {
