@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace zelvo
 {
 /** What the tool says wherever the user looks when the loaded device library is our simulated
@@ -10,9 +12,9 @@ namespace SimulatedChainNotice
 constexpr const char* consoleLine = "Running on the simulated chain";
 
 /** The connection label while the simulated chain answers. */
-constexpr const char* connectedText = "Connected (simulated chain)";
+constexpr const char* connectedText = NEEDS_TRANS ("Connected (simulated chain)");
 
 /** Added to the About view. */
-constexpr const char* aboutText = "Running on the simulated chain: a demo, not your loudspeakers.";
+constexpr const char* aboutText = NEEDS_TRANS ("Running on the simulated chain: a demo, not your loudspeakers.");
 } // namespace SimulatedChainNotice
 } // namespace zelvo

@@ -11,7 +11,6 @@ struct Field
     const char* prompt;
 };
 
-// The labels and prompts are looked up when the form is built.
 const Field fields[] = {
     {"CustomerName", NEEDS_TRANS ("Full Name:"), NEEDS_TRANS ("Please enter your full name here")},
     {"CustomerCountry", NEEDS_TRANS ("Country:"), NEEDS_TRANS ("Please enter your location here")},
@@ -20,12 +19,12 @@ const Field fields[] = {
     {"CustomerComment", NEEDS_TRANS ("Other comments:"), NEEDS_TRANS ("Please enter any other comment here")},
 };
 
-/** A field's text for the report, which the support team reads in English: a prompt left as it
-    was shown goes in as its English prompt. */
-juce::String reportValueOf (const juce::AlertWindow& window, const Field& field)
+/** What a field holds, for the report: a prompt left as it stands is the English prompt, since
+    the report is read by the support team, whatever language the form spoke. */
+juce::String valueOf (const juce::AlertWindow& window, const Field& field)
 {
-    const auto text = window.getTextEditorContents (field.name);
-    return text == juce::translate (field.prompt) ? juce::String (field.prompt) : text;
+    const auto value = window.getTextEditorContents (field.name);
+    return value == juce::translate (field.prompt) ? juce::String (field.prompt) : value;
 }
 } // namespace
 
@@ -51,7 +50,6 @@ ReportFormWindow::ReportFormWindow()
 {
     // The prompts are real text; the framework's editors select it all on focus, so typing
     // replaces a prompt and an untouched one is read back as the value.
-    // Every text on a control passes the translation lookup; no translation file is shipped.
     for (const auto& field : fields)
         window.addTextEditor (field.name, juce::translate (field.prompt), juce::translate (field.label));
 
@@ -100,11 +98,11 @@ std::optional<ContactDetails> ReportFormWindow::getDetails() const
 ContactDetails ReportFormWindow::readFields() const
 {
     ContactDetails details;
-    details.name = reportValueOf (window, fields[0]);
-    details.country = reportValueOf (window, fields[1]);
-    details.email = reportValueOf (window, fields[2]);
-    details.telephone = reportValueOf (window, fields[3]);
-    details.comment = reportValueOf (window, fields[4]);
+    details.name = valueOf (window, fields[0]);
+    details.country = valueOf (window, fields[1]);
+    details.email = valueOf (window, fields[2]);
+    details.telephone = valueOf (window, fields[3]);
+    details.comment = valueOf (window, fields[4]);
     return details;
 }
 } // namespace zelvo

@@ -249,3 +249,62 @@ shoot "$box" failure.png
 xdotool key Return
 sleep 1
 shoot "$window" main-after-failure.png
+
+# The same tool in German and in French (Settings > Language, kept as UI_LANGUAGE): the main
+# view, Devices, the manual confirmation (cancelled) and the failure box, on the chain whose first
+# PIC part times out. The log stays English, so the waits below read it as above.
+settings_file="$(dirname "$log")/Zelvo Update Tool.settings"
+for language in de fr; do
+    kill "${pids[-1]}"
+    wait "${pids[-1]}" 2>/dev/null || true
+    python3 - "$settings_file" "$language" <<'PY'
+import sys
+import xml.etree.ElementTree as tree
+path, language = sys.argv[1], sys.argv[2]
+settings = tree.parse(path)
+for value in settings.getroot().findall("VALUE[@name='UI_LANGUAGE']"):
+    settings.getroot().remove(value)
+tree.SubElement(settings.getroot(), "VALUE", name="UI_LANGUAGE", val=language)
+settings.write(path, encoding="UTF-8", xml_declaration=True)
+PY
+    : >"$log"
+    ZELVO_SIM_SCENARIO="$scenario" ZELVO_VIRTUAL_CLOCK=1 "$tool" &
+    pids+=($!)
+    wait_for grep -q "numDevices found on COM port" "$log"
+    window="$(xdotool search --sync --onlyvisible --name '^Zelvo Update Tool$' | head -n 1)"
+    sleep 1
+    xdotool mousemove --window "$window" 300 150
+    shoot "$window" "main-$language.png"
+
+    xdotool key F10
+    sleep 0.5
+    xdotool key Down Down Down Return
+    wait_for grep -q "Opening devices" "$log"
+    sleep 3
+    xdotool mousemove --window "$window" 300 150
+    shoot "$window" "devices-$language.png"
+    xdotool key Escape
+    sleep 1
+
+    xdotool mousemove --window "$window" $update_x $((menu_bar + update_y)) keydown ctrl click 1 keyup ctrl
+    wait_for grep -q "Update - non-auto" "$log"
+    sleep 2
+    xdotool type deck_3_9.zd2
+    xdotool key Return
+    wait_for grep -q "Asking to upload deck_3_9.zd2" "$log"
+    box="$(find_box "manual confirmation in $language")"
+    shoot "$box" "manual-confirmation-$language.png"
+    xdotool key Escape
+    wait_for grep -q "Manual upload cancelled" "$log"
+    sleep 1
+
+    xdotool mousemove --window "$window" $update_x $((menu_bar + update_y)) click 1
+    wait_for grep -q "Update - auto" "$log"
+    sleep 1
+    xdotool key Return
+    wait_for grep -q "Update FAILED !" "$log"
+    box="$(find_box "failure box in $language")"
+    shoot "$box" "failure-$language.png"
+    xdotool key Return
+    sleep 1
+done

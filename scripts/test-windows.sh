@@ -261,6 +261,32 @@ else
     kill "$window_pid" 2> /dev/null || true
 fi
 
+step "The window in German"
+# UI_LANGUAGE set to German beside the remembered port, and no device library beside the tool:
+# the box that says so must be titled in German (the framework gives a box's title to the window
+# system, where it can be read).
+settings_file="$(dirname "$log_file")/Zelvo Update Tool.settings"
+[ -f "$settings_file" ] || fail "the window left no settings file"
+sed -i 's|</PROPERTIES>|  <VALUE name="UI_LANGUAGE" val="de"/>\n</PROPERTIES>|' "$settings_file"
+german_title="$(sed -n 's/^"No device library" = "\(.*\)"$/\1/p' resources/translations/de.txt)"
+[ -n "$german_title" ] || fail "resources/translations/de.txt has no German for \"No device library\""
+speechless="$work/window-without-library"
+mkdir -p "$speechless"
+cp "$tool_dir/Zelvo Update Tool.exe" "$speechless/"
+(cd "$work" && exec wine "$speechless/Zelvo Update Tool.exe" > "$results/window-german-output.log" 2>&1) &
+german_pid=$!
+find_german_box() { xdotool search --onlyvisible --name "^$german_title\$" > "$work/german-box-id" 2> /dev/null; }
+if wait_for 60 find_german_box; then
+    sleep 1
+    import -window root "$results/window-german.png" || fail "no screenshot of the German window"
+    xdotool windowactivate --sync "$(head -n 1 "$work/german-box-id")" key Return || true
+    find_window && xdotool windowactivate --sync "$(head -n 1 "$work/window-id")" key --clearmodifiers alt+F4 || true
+else
+    fail "no box titled \"$german_title\" appeared with UI_LANGUAGE=de"
+fi
+german_gone() { ! kill -0 "$german_pid" 2> /dev/null; }
+wait_for 30 german_gone || { fail "the German window did not close within 30 s"; kill "$german_pid" 2> /dev/null || true; }
+
 step "The installer"
 # A fresh prefix: nothing of an earlier run may stand in for what the installer must do.
 wineserver -k 2> /dev/null || true

@@ -1,5 +1,6 @@
 #include "ui/AboutView.h"
 
+#include "ui/FittedBounds.h"
 #include "ui/PanelLayout.h"
 
 namespace zelvo
@@ -12,18 +13,26 @@ AboutView::AboutView()
 
     for (auto* label : {&aboutLabel, &aboutTextLabel, &versionLabel})
         addChildComponent (label);
+
+    updateTexts();
+}
+
+void AboutView::updateTexts()
+{
+    aboutLabel.setText (TRANS ("About"), juce::dontSendNotification);
 }
 
 void AboutView::showTexts (const juce::String& aboutText, const juce::String& versionText)
 {
     aboutTextLabel.setText (aboutText, juce::dontSendNotification);
     versionLabel.setText (versionText, juce::dontSendNotification);
+    resized();
 }
 
 void AboutView::resized()
 {
     aboutLabel.setBounds (PanelLayout::aboutLabel);
     aboutTextLabel.setBounds (PanelLayout::aboutTextLabel);
-    versionLabel.setBounds (PanelLayout::versionLabel);
+    placeFitted (versionLabel, PanelLayout::versionLabel, PanelLayout::versionLabelRoom);
 }
 } // namespace zelvo

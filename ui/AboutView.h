@@ -12,10 +12,11 @@ public:
 
     void showTexts (const juce::String& aboutText, const juce::String& versionText);
 
+    void updateTexts() override;
     void resized() override;
 
 private:
-    juce::Label aboutLabel{"aboutLabel", TRANS ("About")};
+    juce::Label aboutLabel{"aboutLabel"};
     juce::Label aboutTextLabel{"aboutTextLabel"};
     juce::Label versionLabel{"versionLabel"};
 

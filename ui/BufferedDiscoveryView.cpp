@@ -22,9 +22,9 @@ void BufferedDiscoveryView::selectPort (int index)
     selectionChanged = true;
 }
 
-void BufferedDiscoveryView::showDeviceCount (const juce::String& speakerText, const juce::String& connectionText)
+void BufferedDiscoveryView::showDeviceCount (const ChainCount& count)
 {
-    countTexts = std::make_pair (speakerText, connectionText);
+    shownCount = count;
 }
 
 void BufferedDiscoveryView::showOn (DiscoveryView& view) const
@@ -35,8 +35,8 @@ void BufferedDiscoveryView::showOn (DiscoveryView& view) const
     if ((namesChanged || selectionChanged) && selected >= 0)
         view.selectPort (selected);
 
-    if (countTexts.has_value())
-        view.showDeviceCount (countTexts->first, countTexts->second);
+    if (shownCount.has_value())
+        view.showDeviceCount (*shownCount);
 
     if (buttonsEnabled.has_value())
         view.setDeviceButtonsEnabled (*buttonsEnabled);

@@ -19,7 +19,7 @@ public:
     void selectPort (int index) override;
     int selectedPortIndex() const override { return selected; }
     juce::String selectedPortText() const override { return names[selected]; }
-    void showDeviceCount (const juce::String& speakerText, const juce::String& connectionText) override;
+    void showDeviceCount (const ChainCount& count) override;
     void setDeviceButtonsEnabled (bool enabled) override { buttonsEnabled = enabled; }
 
     /** The ports as they are now. */
@@ -32,7 +32,7 @@ private:
     juce::StringArray names;
     int selected;
     bool namesChanged = false, selectionChanged = false;
-    std::optional<std::pair<juce::String, juce::String>> countTexts;
+    std::optional<ChainCount> shownCount;
     std::optional<bool> buttonsEnabled;
 };
 } // namespace zelvo

@@ -8,10 +8,10 @@ namespace zelvo
 namespace
 {
 /** The library's own words on the last call, or ours where it has none. */
-juce::String reasonFrom (DeviceLibrary& library, InterfaceHandle handle, const juce::String& ourWords)
+NotConnectedReason reasonFrom (DeviceLibrary& library, InterfaceHandle handle, const char* ourWords,
+                               const juce::String& port)
 {
-    const auto libraryWords = deviceErrorText (library, handle);
-    return libraryWords.isNotEmpty() ? libraryWords : ourWords;
+    return {deviceErrorText (library, handle), ourWords, port};
 }
 } // namespace
 
@@ -24,13 +24,13 @@ ChainLook lookAtChain (DeviceLibrary& library, InterfaceHandle handle, const juc
 
     if (index < 0)
     {
-        look.why = port + " is not among the serial ports";
+        look.why = {{}, NEEDS_TRANS ("{port} is not among the serial ports"), port};
         return look;
     }
 
     if (library.setSerialPortIndex (handle, index) == 0)
     {
-        look.why = reasonFrom (library, handle, "could not open " + port);
+        look.why = reasonFrom (library, handle, NEEDS_TRANS ("could not open {port}"), port);
         return look;
     }
 
@@ -38,7 +38,7 @@ ChainLook lookAtChain (DeviceLibrary& library, InterfaceHandle handle, const juc
 
     if (library.getNumDevices (handle, &count) != 0)
     {
-        look.why = reasonFrom (library, handle, "the device count on " + port + " failed");
+        look.why = reasonFrom (library, handle, NEEDS_TRANS ("the device count on {port} failed"), port);
         return look;
     }
 
@@ -47,15 +47,14 @@ ChainLook lookAtChain (DeviceLibrary& library, InterfaceHandle handle, const juc
     return look;
 }
 
-juce::String connectionTextFor (const ChainLook& look, bool simulated)
+ChainCount chainCountOf (const ChainLook& look, bool simulated)
 {
-    const auto text = DeviceDiscovery::connectionText (look.count, simulated);
-    return look.count == 0 && look.why.isNotEmpty() ? text + ": " + look.why : text;
+    return {look.count, simulated, look.why};
 }
 
 juce::String lookConsoleLine (const ChainLook& look)
 {
-    const auto devices = DeviceDiscovery::devicesOnPortText (look.count, look.port);
-    return "Chain looked at: " + (look.why.isNotEmpty() ? devices + " (" + look.why + ")" : devices);
+    const auto devices = DeviceDiscovery::devicesOnPortText (look.count, look.port, asEnglish);
+    return "Chain looked at: " + (look.why.isEmpty() ? devices : devices + " (" + look.why.text (asEnglish) + ")");
 }
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceLibrary.h"
+#include "ui/DiscoveryView.h"
 
 namespace zelvo
 {
@@ -10,7 +11,7 @@ struct ChainLook
 {
     juce::String port;
     int count = 0;
-    juce::String why;
+    NotConnectedReason why;
 
     bool operator== (const ChainLook& other) const
     {
@@ -24,10 +25,9 @@ struct ChainLook
     one that cannot be selected and a failed count are looks with no devices and a reason. */
 ChainLook lookAtChain (DeviceLibrary& library, InterfaceHandle handle, const juce::String& port);
 
-/** The connection label for a look: "Connected" (or the simulated chain's words) when devices
-    answer, else "Not connected", followed by ": {why}" when the look failed. */
-juce::String connectionTextFor (const ChainLook& look, bool simulated);
+/** What the main view's labels say after a look. */
+ChainCount chainCountOf (const ChainLook& look, bool simulated);
 
-/** The console line for a look that saw something else than the window showed. */
+/** The console line (English) for a look that saw something else than the window showed. */
 juce::String lookConsoleLine (const ChainLook& look);
 } // namespace zelvo

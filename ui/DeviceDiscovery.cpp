@@ -17,18 +17,28 @@ DeviceDiscovery::DeviceDiscovery (ChainSession& sessionToUse, DiscoveryView& vie
 {
 }
 
-juce::String DeviceDiscovery::speakerText (int numDevices)
+juce::String DeviceDiscovery::speakerText (int numDevices, const TextLookup& lookup)
 {
     const auto count = numDevices < 2 ? 0 : numDevices - 1;
-    return juce::String (count) + (numDevices == 2 ? " speaker detected" : " speakers detected");
+    return textOf (
+        lookup, numDevices == 2 ? NEEDS_TRANS ("{count} speaker detected") : NEEDS_TRANS ("{count} speakers detected"),
+        {{"count", juce::String (count)}});
 }
 
-juce::String DeviceDiscovery::connectionText (int numDevices, bool simulated)
+juce::String DeviceDiscovery::connectionText (int numDevices, bool simulated, const TextLookup& lookup)
 {
     if (numDevices <= 0)
-        return "Not connected";
+        return lookup (NEEDS_TRANS ("Not connected"));
 
-    return simulated ? SimulatedChainNotice::connectedText : "Connected";
+    return lookup (simulated ? SimulatedChainNotice::connectedText : NEEDS_TRANS ("Connected"));
+}
+
+juce::String DeviceDiscovery::connectionText (const ChainCount& count, const TextLookup& lookup)
+{
+    if (count.numDevices > 0 || count.why.isEmpty())
+        return connectionText (count.numDevices, count.simulated, lookup);
+
+    return textOf (lookup, NEEDS_TRANS ("Not connected: {why}"), {{"why", count.why.text (lookup)}});
 }
 
 juce::StringArray DeviceDiscovery::listPorts()
@@ -93,10 +103,10 @@ void DeviceDiscovery::detectDevices()
 
     // A bad scenario or a port that cannot be opened: the library's own words name the cause,
     // in the console and beside "Not connected".
-    juce::String why;
+    NotConnectedReason why;
 
     if (session.numDevices == 0 && session.handle != nullptr)
-        why = printDeviceError (session);
+        why.libraryWords = printDeviceError (session);
 
     showCount (why);
     view.setDeviceButtonsEnabled (session.numDevices > 0);
@@ -152,48 +162,54 @@ bool DeviceDiscovery::portPicked()
     return opened;
 }
 
-juce::String DeviceDiscovery::devicesOnPortText (int numDevices, const juce::String& port)
+juce::String DeviceDiscovery::devicesOnPortText (int numDevices, const juce::String& port, const TextLookup& lookup)
 {
     if (numDevices <= 0)
-        return "No devices on " + port;
+        return textOf (lookup, NEEDS_TRANS ("No devices on {port}"), {{"port", port}});
 
-    return juce::String (numDevices) + (numDevices == 1 ? " device on " : " devices on ") + port;
+    return textOf (
+        lookup, numDevices == 1 ? NEEDS_TRANS ("{count} device on {port}") : NEEDS_TRANS ("{count} devices on {port}"),
+        {{"count", juce::String (numDevices)}, {"port", port}});
 }
 
 juce::String DeviceDiscovery::searchOutcomeText (int numDevices, const juce::String& foundPort,
-                                                 const juce::String& pickedPort, const juce::StringArray& ports)
+                                                 const juce::String& pickedPort, const juce::StringArray& ports,
+                                                 const TextLookup& lookup)
 {
     if (numDevices > 0)
     {
         // Counted on the port the library had selected, which it does not name.
         if (foundPort.isEmpty())
-            return juce::String (numDevices) + (numDevices == 1 ? " device found" : " devices found");
+            return textOf (
+                lookup, numDevices == 1 ? NEEDS_TRANS ("{count} device found") : NEEDS_TRANS ("{count} devices found"),
+                {{"count", juce::String (numDevices)}});
 
         if (pickedPort.isNotEmpty() && pickedPort != foundPort)
-            return devicesOnPortText (0, pickedPort) + "; " + devicesOnPortText (numDevices, foundPort);
+            return devicesOnPortText (0, pickedPort, lookup) + "; " + devicesOnPortText (numDevices, foundPort, lookup);
 
-        return devicesOnPortText (numDevices, foundPort);
+        return devicesOnPortText (numDevices, foundPort, lookup);
     }
 
     if (ports.isEmpty())
-        return "No serial ports found";
+        return lookup (NEEDS_TRANS ("No serial ports found"));
 
     if (ports.size() == 1)
-        return devicesOnPortText (0, ports[0]);
+        return devicesOnPortText (0, ports[0], lookup);
 
-    return devicesOnPortText (0, ports.joinIntoString (", ", 0, ports.size() - 1) + " or " + ports[ports.size() - 1]);
+    return textOf (
+        lookup, NEEDS_TRANS ("No devices on {ports} or {lastPort}"),
+        {{"ports", ports.joinIntoString (", ", 0, ports.size() - 1)}, {"lastPort", ports[ports.size() - 1]}});
 }
 
-juce::String DeviceDiscovery::pickedPortText (bool opened, int numDevices, const juce::String& port)
+juce::String DeviceDiscovery::pickedPortText (bool opened, int numDevices, const juce::String& port,
+                                              const TextLookup& lookup)
 {
-    return opened ? devicesOnPortText (numDevices, port) : "Could not open " + port;
+    return opened ? devicesOnPortText (numDevices, port, lookup)
+                  : textOf (lookup, NEEDS_TRANS ("Could not open {port}"), {{"port", port}});
 }
 
-void DeviceDiscovery::showCount (const juce::String& whyNotConnected)
+void DeviceDiscovery::showCount (const NotConnectedReason& whyNotConnected)
 {
-    const auto connection = connectionText (session.numDevices, session.device().isSimulated());
-    view.showDeviceCount (speakerText (session.numDevices), session.numDevices <= 0 && whyNotConnected.isNotEmpty()
-                                                                ? connection + ": " + whyNotConnected
-                                                                : connection);
+    view.showDeviceCount ({session.numDevices, session.device().isSimulated(), whyNotConnected});
 }
 } // namespace zelvo

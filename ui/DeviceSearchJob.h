@@ -41,7 +41,8 @@ public:
         }
         else
         {
-            progress.setStatus (TRANS ("Counting the devices on ") + view.selectedPortText());
+            progress.setStatus (
+                fillTemplate (TRANS ("Counting the devices on {port}"), {{"port", view.selectedPortText()}}));
             pickedPortOpened = discovery.portPicked();
         }
 

@@ -1,5 +1,6 @@
 #include "ui/DevicesModel.h"
 
+#include "core/TextTemplate.h"
 #include "device/ComponentNames.h"
 #include "device/DeviceProperty.h"
 #include "device/PropertyRead.h"
@@ -37,13 +38,14 @@ DevicesModel::DevicesModel (ChainSession& sessionToUse)
 juce::String DevicesModel::decisionText (int position, const ComponentDecision& decision)
 {
     if (!decision.update)
-        return decision.current == decision.target ? "up to date" : "newer than built-in";
+        return decision.current == decision.target ? TRANS ("up to date") : TRANS ("newer than built-in");
 
     if (isBehind (decision.current, decision.target))
-        return "will be updated to " + decision.target.toText();
+        return fillTemplate (TRANS ("will be updated to {version}"), {{"version", decision.target.toText()}});
 
     // Loudspeakers are forced by their image-validity flags; the controller by its device ID.
-    return position == 0 ? "forced: " + decision.reason : juce::String ("forced: no valid image");
+    return position == 0 ? fillTemplate (TRANS ("forced: {reason}"), {{"reason", decision.reason}})
+                         : TRANS ("forced: no valid image");
 }
 
 juce::String DevicesModel::problem() const

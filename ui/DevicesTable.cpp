@@ -24,18 +24,32 @@ DevicesTable::DevicesTable (const DevicesModel& modelToShow)
 
     auto& columns = getHeader();
     const auto shown = juce::TableHeaderComponent::visible;
-    columns.addColumn (TRANS ("Pos"), positionColumn, 32, 32, 32, shown);
-    columns.addColumn (TRANS ("Device"), nameColumn, 128, 60, 200, shown);
-    columns.addColumn (TRANS ("Serial"), serialColumn, 56, 40, 100, shown);
-    columns.addColumn (TRANS ("Word"), wordColumn, 48, 40, 80, shown);
-    columns.addColumn (TRANS ("Version"), versionColumn, 58, 40, 80, shown);
-    columns.addColumn (TRANS ("Built-in"), builtInColumn, 58, 40, 80, shown);
-    columns.addColumn (TRANS ("What the update does"), decisionColumn, 178, 80, 300, shown);
+    // Named by updateTexts, in the window's language.
+    columns.addColumn ({}, positionColumn, 32, 32, 32, shown);
+    columns.addColumn ({}, nameColumn, 128, 60, 200, shown);
+    columns.addColumn ({}, serialColumn, 56, 40, 100, shown);
+    columns.addColumn ({}, wordColumn, 48, 40, 80, shown);
+    columns.addColumn ({}, versionColumn, 58, 40, 80, shown);
+    columns.addColumn ({}, builtInColumn, 58, 40, 80, shown);
+    columns.addColumn ({}, decisionColumn, 178, 80, 300, shown);
+    updateTexts();
     columns.setColour (juce::TableHeaderComponent::backgroundColourId, headerGrey);
     columns.setColour (juce::TableHeaderComponent::textColourId, juce::Colours::black);
     columns.setColour (juce::TableHeaderComponent::outlineColourId, gridGrey);
     columns.setStretchToFitActive (true);
     getViewport()->setScrollBarsShown (true, false);
+}
+
+void DevicesTable::updateTexts()
+{
+    auto& columns = getHeader();
+    columns.setColumnName (positionColumn, TRANS ("Pos"));
+    columns.setColumnName (nameColumn, TRANS ("Device"));
+    columns.setColumnName (serialColumn, TRANS ("Serial"));
+    columns.setColumnName (wordColumn, TRANS ("Word"));
+    columns.setColumnName (versionColumn, TRANS ("Version"));
+    columns.setColumnName (builtInColumn, TRANS ("Built-in"));
+    columns.setColumnName (decisionColumn, TRANS ("What the update does"));
 }
 
 void DevicesTable::refresh()

@@ -14,6 +14,9 @@ class DevicesTable final : public juce::TableListBox
 public:
     explicit DevicesTable (const DevicesModel& model);
 
+    /** Names the columns in the window's language. */
+    void updateTexts();
+
     /** Shows the model's current rows. */
     void refresh();
 

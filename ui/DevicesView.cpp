@@ -1,5 +1,6 @@
 #include "ui/DevicesView.h"
 
+#include "ui/FittedBounds.h"
 #include "ui/PanelLayout.h"
 
 namespace zelvo
@@ -15,6 +16,15 @@ DevicesView::DevicesView (const DevicesModel& model)
 
     for (auto* control : std::initializer_list<juce::Component*>{&devicesLabel, &devicesNoteLabel, &devicesTable})
         addChildComponent (control);
+
+    updateTexts();
+}
+
+void DevicesView::updateTexts()
+{
+    devicesLabel.setText (TRANS ("Devices"), juce::dontSendNotification);
+    devicesTable.updateTexts();
+    resized();
 }
 
 void DevicesView::refresh (const juce::String& note)
@@ -49,7 +59,7 @@ bool DevicesView::scrollWithKey (const juce::KeyPress& key)
 
 void DevicesView::resized()
 {
-    devicesLabel.setBounds (PanelLayout::devicesLabel);
+    placeFitted (devicesLabel, PanelLayout::devicesLabel, PanelLayout::devicesLabelRoom);
     devicesTable.setBounds (PanelLayout::devicesTable);
     devicesNoteLabel.setBounds (PanelLayout::devicesNoteLabel);
 }

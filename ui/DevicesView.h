@@ -19,10 +19,11 @@ public:
     /** Scrolls the table for an arrow, page, Home or End key; false for any other key. */
     bool scrollWithKey (const juce::KeyPress& key);
 
+    void updateTexts() override;
     void resized() override;
 
 private:
-    juce::Label devicesLabel{"devicesLabel", TRANS ("Devices")};
+    juce::Label devicesLabel{"devicesLabel"};
     juce::Label devicesNoteLabel{"devicesNoteLabel"};
     DevicesTable devicesTable;
 

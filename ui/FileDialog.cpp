@@ -4,6 +4,14 @@ namespace zelvo
 {
 namespace
 {
+// The framework's own texts that this dialog shows on Linux (its buttons, the name field's
+// label, the folder list's places, the tooltip of the up button). The framework looks them up
+// itself; they stand here so that the translation files carry them.
+[[maybe_unused]] const char* const frameworkTexts[] = {
+    NEEDS_TRANS ("Open"),        NEEDS_TRANS ("Cancel"),  NEEDS_TRANS ("file:"),
+    NEEDS_TRANS ("Home folder"), NEEDS_TRANS ("Desktop"), NEEDS_TRANS ("Go up to parent directory"),
+};
+
 /** The framework's order of the dialog's controls, but the name field first. */
 class NameFieldFirst final : public juce::KeyboardFocusTraverser
 {

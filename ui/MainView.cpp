@@ -1,5 +1,6 @@
 #include "ui/MainView.h"
 
+#include "ui/FittedBounds.h"
 #include "ui/PanelLayout.h"
 
 #include <PictureData.h>
@@ -109,6 +110,15 @@ MainView::MainView (std::function<int()> countDevicesToUse)
     colourBar = picture (PictureData::colourbar_png, PictureData::colourbar_pngSize);
     firstArrow = arrowIn (PanelLayout::firstArrow);
     secondArrow = arrowIn (PanelLayout::secondArrow);
+    updateTexts();
+}
+
+void MainView::updateTexts()
+{
+    update.setButtonText (updateRunning ? TRANS ("Updating..\nPlease Wait") : TRANS ("Update"));
+    report.setButtonText (TRANS ("Send system report\nto Zelvo Audio"));
+    deviceNumberLabel.setText (TRANS ("Device"), juce::dontSendNotification);
+    resized();
 }
 
 void MainView::paint (juce::Graphics& g)
@@ -138,13 +148,13 @@ void MainView::paint (juce::Graphics& g)
 
 void MainView::resized()
 {
-    update.setBounds (PanelLayout::updateButton);
-    report.setBounds (PanelLayout::sendReportButton);
+    placeFitted (update, PanelLayout::updateButton, PanelLayout::updateButtonRoom);
+    placeFitted (report, PanelLayout::sendReportButton, PanelLayout::sendReportButtonRoom);
     console.setBounds (PanelLayout::consoleEditor);
-    detectedSpeakerLabel.setBounds (PanelLayout::detectedSpeakerLabel);
-    connectedLabel.setBounds (PanelLayout::connectedLabel);
+    placeFitted (detectedSpeakerLabel, PanelLayout::detectedSpeakerLabel, PanelLayout::detectedSpeakerLabelRoom);
+    placeFitted (connectedLabel, PanelLayout::connectedLabel, PanelLayout::connectedLabelRoom);
     speakerNumberSlider->setBounds (PanelLayout::speakerNumberSlider);
-    deviceNumberLabel.setBounds (PanelLayout::deviceNumberLabel);
+    placeFitted (deviceNumberLabel, PanelLayout::deviceNumberLabel, PanelLayout::deviceNumberLabelRoom);
     outcomeNoteLabel.setBounds (PanelLayout::outcomeNoteLabel);
 }
 
@@ -169,6 +179,8 @@ void MainView::showDeviceCount (const juce::String& speakerText, const juce::Str
 {
     detectedSpeakerLabel.setText (speakerText, juce::dontSendNotification);
     connectedLabel.setText (connectionText, juce::dontSendNotification);
+    placeFitted (detectedSpeakerLabel, PanelLayout::detectedSpeakerLabel, PanelLayout::detectedSpeakerLabelRoom);
+    placeFitted (connectedLabel, PanelLayout::connectedLabel, PanelLayout::connectedLabelRoom);
 }
 
 void MainView::setDeviceButtonsEnabled (bool enabled)
@@ -182,7 +194,8 @@ void MainView::showUpdateRunning (bool running)
     if (running)
         setDeviceButtonsEnabled (false);
 
-    update.setButtonText (running ? TRANS ("Updating..\nPlease Wait") : TRANS ("Update"));
+    updateRunning = running;
+    updateTexts();
 }
 
 void MainView::showCtrlLook (bool held)

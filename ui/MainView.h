@@ -47,6 +47,7 @@ public:
     void setOutcomeNote (const juce::String& note);
     juce::String getOutcomeNote() const;
 
+    void updateTexts() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -57,13 +58,14 @@ private:
     const std::function<int()> countDevices;
     bool consoleShown = false;
     bool chooserShown = false;
+    bool updateRunning = false;
 
-    FocusRingButton update{TRANS ("Update")}, report{TRANS ("Send system report\nto Zelvo Audio")};
+    FocusRingButton update, report;
     juce::TextEditor console{"consoleEditor"};
-    juce::Label detectedSpeakerLabel{"detectedSpeakerLabel", TRANS ("0 speakers detected")};
-    juce::Label connectedLabel{"connectedLabel", TRANS ("Not connected")};
+    juce::Label detectedSpeakerLabel{"detectedSpeakerLabel"};
+    juce::Label connectedLabel{"connectedLabel"};
     std::unique_ptr<juce::Slider> speakerNumberSlider;
-    juce::Label deviceNumberLabel{"deviceNumberLabel", TRANS ("Device")};
+    juce::Label deviceNumberLabel{"deviceNumberLabel"};
     juce::Label outcomeNoteLabel{"outcomeNoteLabel"};
 
     juce::Image computerPicture, controllerPicture, speakersPicture, colourBar;

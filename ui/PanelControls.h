@@ -22,6 +22,10 @@ class PanelView : public juce::Component
 public:
     PanelView();
 
+    /** Sets the texts of the view's own controls in the window's language: when it is made and
+        whenever the language changes. */
+    virtual void updateTexts() = 0;
+
 protected:
     /** Shows or hides the controls after the view was shown or hidden: all of them by default. */
     virtual void showControls();

@@ -17,6 +17,9 @@ inline juce::Rectangle<int> windowSize (int menuBarHeight)
     return {panel.getWidth(), panel.getHeight() + menuBarHeight};
 }
 
+// A control with a text stands at its bounds below. Where a language's text needs more room
+// than English, it grows into the room named after it (see ui/FittedBounds.h), never beyond.
+
 /** A point of the panel as the window has it, below the menu bar. */
 inline juce::Point<int> inWindow (juce::Point<int> onPanel, int menuBarHeight)
 {
@@ -31,7 +34,9 @@ inline const juce::Rectangle<int> okayButton{416, 342, 150, 24};
 
 // The note about the last search: by the computer in Main, under the port chooser in Settings.
 inline const juce::Rectangle<int> searchNoteInMain{16, 76, 240, 22};
+inline const juce::Rectangle<int> searchNoteInMainRoom{16, 52, 244, 48};
 inline const juce::Rectangle<int> searchNoteInSettings{224, 186, 340, 24};
+inline const juce::Rectangle<int> searchNoteInSettingsRoom{224, 184, 360, 32};
 
 // Main: the chain drawn from the computer to the speakers, over a grey band that fades to white.
 inline const juce::Rectangle<float> colourBar{0.0f, 0.0f, 600.0f, 16.0f};
@@ -45,9 +50,13 @@ inline const juce::Rectangle<float> secondArrow{360.0f, 154.0f, 48.0f, 16.0f};
 
 // Right-aligned under Update; it reaches to the left edge for "Not connected: {why}".
 inline const juce::Rectangle<int> connectedLabel{16, 224, 246, 24};
+inline const juce::Rectangle<int> connectedLabelRoom{16, 214, 248, 48};
 inline const juce::Rectangle<int> detectedSpeakerLabel{336, 224, 184, 24};
+inline const juce::Rectangle<int> detectedSpeakerLabelRoom{336, 214, 248, 48};
 inline const juce::Rectangle<int> updateButton{80, 266, 184, 80};
+inline const juce::Rectangle<int> updateButtonRoom{16, 266, 280, 80};
 inline const juce::Rectangle<int> sendReportButton{336, 266, 184, 80};
+inline const juce::Rectangle<int> sendReportButtonRoom{304, 266, 280, 80};
 
 /** Empty panel between the labels and the buttons: a click there reaches the panel itself. */
 inline const juce::Point<int> mainBackground{300, 256};
@@ -57,20 +66,28 @@ inline const juce::Point<int> mainBackground{300, 256};
 inline const juce::Rectangle<int> consoleEditor{0, 360, 600, 40};
 inline const juce::Rectangle<int> speakerNumberSlider{80, 352, 119, 24};
 inline const juce::Rectangle<int> deviceNumberLabel{208, 352, 112, 24};
+inline const juce::Rectangle<int> deviceNumberLabelRoom{208, 352, 240, 24};
 inline const juce::Rectangle<int> outcomeNoteLabel{16, 350, 568, 22};
 
 // About.
 inline const juce::Rectangle<int> aboutLabel{56, 132, 350, 24};
 inline const juce::Rectangle<int> aboutTextLabel{56, 164, 480, 104};
 inline const juce::Rectangle<int> versionLabel{56, 276, 350, 24};
+inline const juce::Rectangle<int> versionLabelRoom{56, 276, 528, 24};
 
 // Settings.
 inline const juce::Rectangle<int> settingsLabel{56, 132, 150, 24};
+inline const juce::Rectangle<int> settingsLabelRoom{56, 132, 500, 24};
 inline const juce::Rectangle<int> comPortLabel{56, 156, 150, 24};
+inline const juce::Rectangle<int> comPortLabelRoom{56, 156, 164, 24};
 inline const juce::Rectangle<int> comPortComboBox{224, 156, 150, 24};
+inline const juce::Rectangle<int> languageLabel{56, 220, 150, 24};
+inline const juce::Rectangle<int> languageLabelRoom{56, 220, 164, 24};
+inline const juce::Rectangle<int> languageComboBox{224, 220, 200, 24};
 
 // Devices.
 inline const juce::Rectangle<int> devicesLabel{16, 104, 240, 24};
+inline const juce::Rectangle<int> devicesLabelRoom{16, 104, 568, 24};
 inline const juce::Rectangle<int> devicesTable{16, 130, 568, 206};
 inline const juce::Rectangle<int> devicesNoteLabel{16, 342, 392, 24};
 } // namespace zelvo::PanelLayout

@@ -1,5 +1,7 @@
 #include "ui/UploadWatchText.h"
 
+#include "core/TextTemplate.h"
+
 namespace zelvo
 {
 namespace
@@ -7,14 +9,13 @@ namespace
 juce::String elapsedTimeText (int seconds)
 {
     const auto time = juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2);
-    return TRANS ("Time elapsed: {time}").replace ("{time}", time);
+    return fillTemplate (TRANS ("Time elapsed: {time}"), {{"time", time}});
 }
 
 juce::String noAnswerText (const juce::String& deviceName, int seconds)
 {
-    return TRANS ("No answer from {device} for {n} s")
-        .replace ("{n}", juce::String (seconds))
-        .replace ("{device}", deviceName);
+    return fillTemplate (TRANS ("No answer from {device} for {n} s"),
+                         {{"device", deviceName}, {"n", juce::String (seconds)}});
 }
 } // namespace
 

@@ -6,9 +6,11 @@
 #include "transfer/PauseJob.h"
 #include "ui/DeviceSearchJob.h"
 #include "ui/DevicesReadJob.h"
+#include "ui/FittedBounds.h"
 #include "ui/FocusRing.h"
 #include "ui/OutcomeNote.h"
 #include "ui/PanelLayout.h"
+#include "ui/WindowLanguage.h"
 #include "update/UpdateRunner.h"
 
 #include <PictureData.h>
@@ -42,9 +44,12 @@ bool isNavigationKey (const juce::KeyPress& key)
 
 /** Where the note about the last search stands: by the computer in Main, under the port
     chooser in Settings. */
-juce::Rectangle<int> searchNoteBounds (UserInterface::ViewMode mode)
+void placeSearchNote (juce::Label& note, UserInterface::ViewMode mode)
 {
-    return mode == UserInterface::Settings ? PanelLayout::searchNoteInSettings : PanelLayout::searchNoteInMain;
+    if (mode == UserInterface::Settings)
+        placeFitted (note, PanelLayout::searchNoteInSettings, PanelLayout::searchNoteInSettingsRoom);
+    else
+        placeFitted (note, PanelLayout::searchNoteInMain, PanelLayout::searchNoteInMainRoom);
 }
 } // namespace
 
@@ -57,6 +62,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     , discovery (session, *this)
     , devicesModel (session)
 {
+    // Before any text is shown: the views say theirs again in updateTexts below.
+    const auto language = speakChosenLanguage (settings, *this);
+
     // What the sequences show goes through the window's language; the console stays English.
     session.textLookup = inWindowLanguage;
 
@@ -81,6 +89,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
         button->addListener (this);
 
     settingsView.portChooser().addListener (this);
+    settingsView.languageChooser().addListener (this);
+    settingsView.showLanguages (languagesSpoken (addedTranslationsFolder()),
+                                settings.getSetting (languageSettingKey) == language ? language : juce::String());
 
     // Ctrl+L and the return to Main need the keys even before anything was clicked; Tab passes
     // the panel by, as it shows no ring.
@@ -114,12 +125,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     mainView.resetConsole (juce::String (JUCE_APPLICATION_NAME_STRING) + " version " + JUCE_APPLICATION_VERSION_STRING +
                            "\nZelvoInterface revision " + juce::String (revision) + "\n");
 
-    const auto simulated = session.device().isSimulated();
-    aboutView.showTexts (
-        juce::String (aboutText) + (simulated ? juce::String ("\n\n") + SimulatedChainNotice::aboutText : ""),
-        "Version " + juce::String (JUCE_APPLICATION_VERSION_STRING) + " ZelvoInterface rev " + juce::String (revision));
+    updateTexts();
 
-    if (simulated)
+    if (session.device().isSimulated())
         printToConsole (SimulatedChainNotice::consoleLine);
 
     // After the console was reset, so the reason stays in the pane as well as in the log.
@@ -137,6 +145,44 @@ UserInterface::~UserInterface()
     // The views go with the panel; any later line reaches the log only. The library handle is
     // given back when its owner goes, after them.
     closing = true;
+
+    // The language was the window's: whatever runs after it speaks English again.
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+void UserInterface::updateTexts()
+{
+    for (auto* view : std::initializer_list<PanelView*>{&mainView, &aboutView, &settingsView, &devicesView})
+        view->updateTexts();
+
+    okayButton.setButtonText (TRANS ("OK"));
+    showAboutTexts();
+    showDeviceCount (shownCount);
+    setOutcomeNote (outcomeNote);
+    setSearchNote (searchNote);
+    setDevicesNote (devicesNote);
+    menuItemsChanged();
+    repaint();
+}
+
+void UserInterface::showAboutTexts()
+{
+    const auto version =
+        fillTemplate (TRANS ("Version {version} ZelvoInterface rev {revision}"),
+                      {{"version", JUCE_APPLICATION_VERSION_STRING}, {"revision", juce::String (revision)}});
+    aboutView.showTexts (session.device().isSimulated()
+                             ? juce::String (aboutText) + "\n\n" + juce::translate (SimulatedChainNotice::aboutText)
+                             : juce::String (aboutText),
+                         version);
+}
+
+void UserInterface::languageChosen()
+{
+    const auto chosen = settingsView.chosenLanguage();
+    session.seams.settings.setSetting (languageSettingKey, chosen);
+    printToConsole ("Language chosen: " + (chosen.isEmpty() ? juce::String ("Automatic") : chosen));
+    speakChosenLanguage (session.seams.settings, *this);
+    updateTexts();
 }
 
 juce::StringArray UserInterface::getMenuBarNames()
@@ -155,7 +201,7 @@ juce::PopupMenu UserInterface::getMenuForIndex (int topLevelMenuIndex, const juc
         menu.addItem (devicesItem, TRANS ("Devices"));
         menu.addItem (searchItem, TRANS ("Search for devices"));
         menu.addItem (showLogItem, TRANS ("Show log file"));
-        menu.addItem (singleDeviceItem, TRANS ("Update a single device") + juce::String::fromUTF8 ("\xe2\x80\xa6"),
+        menu.addItem (singleDeviceItem, TRANS (juce::CharPointer_UTF8 ("Update a single device\xe2\x80\xa6")),
                       libraryError.isEmpty() && session.numDevices > 0 && !sequenceRunning);
         menu.addSeparator();
         menu.addItem (quitItem, TRANS ("Quit"));
@@ -318,7 +364,7 @@ void UserInterface::resized()
 
     okayButton.setBounds (PanelLayout::okayButton);
     logoButton.setBounds (PanelLayout::logoButton);
-    searchNoteLabel.setBounds (searchNoteBounds (viewMode));
+    placeSearchNote (searchNoteLabel, viewMode);
 }
 
 void UserInterface::buttonClicked (juce::Button* button)
@@ -348,7 +394,7 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
     const auto focusedBefore = lastFocused;
     const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
     forgetLookInProgress();
-    setOutcomeNote ({});
+    setOutcomeNote (nullptr);
     mainView.showUpdateRunning (true);
 
     // The rediscovery after a controller update must not enable the buttons mid-update.
@@ -370,7 +416,8 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
     mainView.showUpdateRunning (false);
     ctrlHeld = false;
     applyCtrlState (false);
-    setOutcomeNote (updateOutcomeNote (outcome, result, juce::Time::getCurrentTime(), session.textLookup));
+    setOutcomeNote ([outcome, result, at = juce::Time::getCurrentTime()]
+                    { return updateOutcomeNote (outcome, result, at); });
     repaint();
 
     if (focusedBefore != nullptr)
@@ -387,11 +434,11 @@ void UserInterface::runReportClick()
     const bool saveOnly = ctrlHeldAtClick();
     const juce::ScopedValueSetter<bool> running (sequenceRunning, true);
     forgetLookInProgress();
-    setOutcomeNote ({});
+    setOutcomeNote (nullptr);
     const auto result = startReport (session, saveOnly);
     ctrlHeld = false;
     applyCtrlState (false);
-    setOutcomeNote (reportOutcomeNote (result, juce::Time::getCurrentTime(), session.textLookup));
+    setOutcomeNote ([result, at = juce::Time::getCurrentTime()] { return reportOutcomeNote (result, at); });
     restoreKeyboardFocus();
 
     if (quitWhenDone)
@@ -401,13 +448,15 @@ void UserInterface::runReportClick()
 void UserInterface::closeWhenDone()
 {
     quitWhenDone = true;
-    setOutcomeNote (closingWhenDoneNote (!updateRunning, session.textLookup));
+    setOutcomeNote ([report = !updateRunning] { return closingWhenDoneNote (report); });
 }
 
 void UserInterface::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &settingsView.portChooser())
         runDeviceSearch (true);
+    else if (box == &settingsView.languageChooser())
+        languageChosen();
 }
 
 void UserInterface::printToConsole (const juce::String& line)
@@ -424,9 +473,23 @@ void UserInterface::showOnConsolePane (const juce::String& text)
     mainView.appendToConsole (text);
 }
 
-void UserInterface::setOutcomeNote (const juce::String& note)
+void UserInterface::setOutcomeNote (std::function<juce::String()> note)
 {
-    mainView.setOutcomeNote (note);
+    outcomeNote = std::move (note);
+    mainView.setOutcomeNote (outcomeNote != nullptr ? outcomeNote() : juce::String());
+}
+
+void UserInterface::setSearchNote (std::function<juce::String()> note)
+{
+    searchNote = std::move (note);
+    searchNoteLabel.setText (searchNote != nullptr ? searchNote() : juce::String(), juce::dontSendNotification);
+    showNotes();
+}
+
+void UserInterface::setDevicesNote (std::function<juce::String()> note)
+{
+    devicesNote = std::move (note);
+    devicesView.refresh (devicesNote != nullptr ? devicesNote() : juce::String());
 }
 
 juce::String UserInterface::getOutcomeNote() const
@@ -443,7 +506,7 @@ void UserInterface::showNotes()
 {
     // The search's note shows once there is something to say.
     searchNoteLabel.setVisible ((viewMode == Main || viewMode == Settings) && searchNoteLabel.getText().isNotEmpty());
-    searchNoteLabel.setBounds (searchNoteBounds (viewMode));
+    placeSearchNote (searchNoteLabel, viewMode);
 }
 
 void UserInterface::setView (ViewMode mode)
@@ -506,12 +569,14 @@ void UserInterface::runDeviceSearch (bool pickedPort)
     session.portName = search.portName();
     found.showOn (*this);
 
-    searchNoteLabel.setText (
-        pickedPort ? DeviceDiscovery::pickedPortText (search.pickedPortOpened, session.numDevices, pickedBefore)
-                   : DeviceDiscovery::searchOutcomeText (session.numDevices, found.selectedPortText(), pickedBefore,
-                                                         found.portNames()),
-        juce::dontSendNotification);
-    showNotes();
+    if (pickedPort)
+        setSearchNote ([opened = search.pickedPortOpened, count = session.numDevices, pickedBefore]
+                       { return DeviceDiscovery::pickedPortText (opened, count, pickedBefore); });
+    else
+        setSearchNote (
+            [count = session.numDevices, foundPort = found.selectedPortText(), pickedBefore, ports = found.portNames()]
+            { return DeviceDiscovery::searchOutcomeText (count, foundPort, pickedBefore, ports); });
+
     repaint();
 }
 
@@ -544,14 +609,15 @@ void UserInterface::readDevices()
 
 void UserInterface::showDevicesNote()
 {
-    juce::String note;
-
     if (session.numDevices <= 0 || libraryError.isNotEmpty())
-        note = TRANS ("No devices found. Connect the chain, then use Search for devices.");
+        setDevicesNote ([] { return TRANS ("No devices found. Connect the chain, then use Search for devices."); });
     else if (devicesModel.problem().isNotEmpty())
-        note = TRANS ("Read stopped: ") + devicesModel.problem();
-
-    devicesView.refresh (note);
+        setDevicesNote (
+            [problem = devicesModel.problem()] {
+                return fillTemplate (TRANS ("Read stopped: {why}"), {{"why", problem}});
+            });
+    else
+        setDevicesNote (nullptr);
 }
 
 juce::File UserInterface::logFile()
@@ -636,10 +702,10 @@ juce::String UserInterface::selectedPortText() const
     return settingsView.portChooser().getText();
 }
 
-void UserInterface::showDeviceCount (const juce::String& speakerText, const juce::String& connectionText)
+void UserInterface::showDeviceCount (const ChainCount& count)
 {
-    shownConnection = connectionText;
-    mainView.showDeviceCount (speakerText, connectionText);
+    shownCount = count;
+    mainView.showDeviceCount (DeviceDiscovery::speakerText (count.numDevices), DeviceDiscovery::connectionText (count));
 }
 
 bool UserInterface::isIdle() const
@@ -658,15 +724,15 @@ void UserInterface::forgetLookInProgress()
 void UserInterface::showLook (const ChainLook& look)
 {
     session.portName = look.port;
-    const auto connection = connectionTextFor (look, session.device().isSimulated());
+    const auto count = chainCountOf (look, session.device().isSimulated());
 
     // Said once per change, not at every look.
-    if (look.count == session.numDevices && connection == shownConnection)
+    if (look.count == session.numDevices && count == shownCount)
         return;
 
     printToConsole (lookConsoleLine (look));
     session.numDevices = look.count;
-    showDeviceCount (DeviceDiscovery::speakerText (look.count), connection);
+    showDeviceCount (count);
     setDeviceButtonsEnabled (look.count > 0);
     repaint();
 }

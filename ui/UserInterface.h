@@ -147,7 +147,7 @@ private:
     void selectPort (int index) override;
     int selectedPortIndex() const override;
     juce::String selectedPortText() const override;
-    void showDeviceCount (const juce::String& speakerText, const juce::String& connectionText) override;
+    void showDeviceCount (const ChainCount& count) override;
     void setDeviceButtonsEnabled (bool enabled) override;
 
     void showPause (int milliseconds, const juce::String& waitingFor);
@@ -157,7 +157,13 @@ private:
     void runUpdateSequence (const std::function<UpdateOutcome (UpdateResult&)>& sequence);
     void runReportClick();
     void runDeviceSearch (bool pickedPort);
-    void setOutcomeNote (const juce::String& note);
+    /** Notes are kept as the way to say them, so that a change of language says them again. */
+    void setOutcomeNote (std::function<juce::String()> note);
+    void setSearchNote (std::function<juce::String()> note);
+    void setDevicesNote (std::function<juce::String()> note);
+    void showAboutTexts();
+    void languageChosen();
+    void updateTexts();
     void showNotes();
     void showInFileManager (const juce::File& file);
     bool isIdle() const;
@@ -179,7 +185,8 @@ private:
     DeviceDiscovery discovery;
     std::optional<LibraryHandle> libraryHandle; // opened only with a library; lent to the session
     std::optional<ChainWatch> chainWatch;       // with a library; stops before the handle goes
-    juce::String shownConnection;
+    ChainCount shownCount;
+    std::function<juce::String()> outcomeNote, searchNote, devicesNote;
     int revision = 0;
     bool updateRunning = false;
     bool readingDevices = false;
@@ -189,7 +196,7 @@ private:
     AboutView aboutView;
     SettingsView settingsView;
     DevicesView devicesView{devicesModel};
-    FocusRingButton okayButton{TRANS ("OK")};
+    FocusRingButton okayButton;
     juce::ImageButton logoButton{"new button"};
     juce::Label searchNoteLabel{"searchNoteLabel"};
 

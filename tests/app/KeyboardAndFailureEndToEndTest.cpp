@@ -376,7 +376,13 @@ juce::String focusedName()
     if (auto* button = dynamic_cast<juce::Button*> (focused))
         return "button " + button->getButtonText();
 
-    return focused->getComponentID().isNotEmpty() ? focused->getComponentID() : focused->getName();
+    if (focused->getComponentID().isNotEmpty() || focused->getName().isNotEmpty())
+        return focused->getComponentID().isNotEmpty() ? focused->getComponentID() : focused->getName();
+
+    // Nameless: its kind and its parent's say where it stands.
+    auto* parent = focused->getParentComponent();
+    return juce::String (typeid (*focused).name()) + " in " +
+           (parent != nullptr ? juce::String (typeid (*parent).name()) + " " + parent->getComponentID() : "nothing");
 }
 } // namespace
 

@@ -51,16 +51,14 @@ protected:
     /** Runs the command with the virtual clock, no terminal on standard input, and only
         standard output captured unless both are asked for. */
     Result run (const juce::StringArray& arguments, bool bothStreams = true,
-                const juce::String& executable = ZELVO_UPDATE_EXE, bool virtualClock = true)
+                const juce::String& executable = ZELVO_UPDATE_EXE, bool virtualClock = true,
+                const juce::StringArray& moreVariables = {})
     {
-        juce::StringArray command{"/usr/bin/env",
-                                  "HOME=" + home.getFullPathName(),
+        juce::StringArray command{"/usr/bin/env", "HOME=" + home.getFullPathName(),
                                   "ZELVO_SIM_SCENARIO=" + scenario.getFullPathName(),
-                                  virtualClock ? "ZELVO_VIRTUAL_CLOCK=1" : "ZELVO_VIRTUAL_CLOCK=",
-                                  "/bin/sh",
-                                  "-c",
-                                  "exec \"$0\" \"$@\" < /dev/null",
-                                  executable};
+                                  virtualClock ? "ZELVO_VIRTUAL_CLOCK=1" : "ZELVO_VIRTUAL_CLOCK="};
+        command.addArray (moreVariables);
+        command.addArray (juce::StringArray{"/bin/sh", "-c", "exec \"$0\" \"$@\" < /dev/null", executable});
         command.addArray (arguments);
 
         juce::ChildProcess process;
@@ -217,6 +215,52 @@ TEST_F (CommandLineFixture, StatusFindsTheUpdateThatUpdateThenBrings)
 
     const auto after = runJson ({"status"}, 0);
     EXPECT_EQ (after["outcome"].toString(), "up-to-date");
+}
+
+TEST_F (CommandLineFixture, StatusAndUpdateSpeakEnglishInAGermanLocale)
+{
+    // A German locale that really exists, generated into a folder of the test's own: the C
+    // library and the framework would take it up if the tool asked them for the user's language.
+    const auto locales = root.getChildFile ("locales");
+    const auto german = locales.getChildFile ("de_DE.UTF-8");
+    locales.createDirectory();
+    juce::ChildProcess localedef;
+    ASSERT_TRUE (
+        localedef.start (juce::StringArray{"localedef", "-i", "de_DE", "-f", "UTF-8", german.getFullPathName()}));
+    const auto localedefSaid = localedef.readAllProcessOutput();
+    ASSERT_TRUE (german.isDirectory()) << localedefSaid.toStdString();
+
+    const auto inGerman =
+        juce::StringArray{"LOCPATH=" + locales.getFullPathName(), "LANG=de_DE.UTF-8", "LC_ALL=", "LC_MESSAGES="};
+    const auto inC = juce::StringArray{"LANG=C", "LC_ALL=", "LC_MESSAGES="};
+
+    juce::StringArray localeCommand{"/usr/bin/env"};
+    localeCommand.addArray (inGerman);
+    localeCommand.addArray (juce::StringArray{"/bin/sh", "-c", "locale 2>&1; date +%A -d 2026-12-14"});
+    juce::ChildProcess localeCheck;
+    ASSERT_TRUE (localeCheck.start (localeCommand));
+    const auto localeSaid = localeCheck.readAllProcessOutput();
+    ASSERT_FALSE (localeSaid.contains ("Cannot set")) << localeSaid;
+    ASSERT_TRUE (localeSaid.contains ("Montag")) << localeSaid;
+
+    writeScenario (speakerBehindChain);
+    const auto stateFile = root.getChildFile ("state.json");
+
+    for (const auto* command : {"status", "update"})
+    {
+        juce::StringArray outputs;
+
+        for (const auto& locale : {inC, inGerman})
+        {
+            stateFile.deleteFile(); // each run starts from the same chain
+            const auto arguments = juce::String (command) == "update" ? juce::StringArray{"update", "--yes", "--json"}
+                                                                      : juce::StringArray{"status"};
+            outputs.add (run (arguments, true, ZELVO_UPDATE_EXE, true, locale).output);
+        }
+
+        EXPECT_TRUE (outputs[0].isNotEmpty());
+        EXPECT_EQ (outputs[1], outputs[0]) << command;
+    }
 }
 
 TEST_F (CommandLineFixture, PortOptionIsTriedFirstAndRememberedOnlyWhenDevicesAnswerThere)

@@ -14,12 +14,12 @@ TEST (TextTemplate, FillsEveryNamedPlaceOnceWhateverTheValuesHold)
 
     const Case cases[] = {
         {"{model} {position} updated", "Zelvo Sola 2 updated"},
-        {"Position {position}: {model}", "Position 2: Zelvo Sola"},    // a translation may move the places
-        {"{model}{model}", "Zelvo SolaZelvo Sola"},                    // a place used twice
-        {"{value} stays", "{position} stays"},                         // a value is never filled again
-        {"{unknown} and {position}", "{unknown} and 2"},               // a place not given stays as it is
-        {"an { open brace and {position}", "an { open brace and 2"},   // a lone brace is text
-        {"{position", "{position"},                                    // no closing brace
+        {"Position {position}: {model}", "Position 2: Zelvo Sola"},  // a translation may move the places
+        {"{model}{model}", "Zelvo SolaZelvo Sola"},                  // a place used twice
+        {"{value} stays", "{position} stays"},                       // a value is never filled again
+        {"{unknown} and {position}", "{unknown} and 2"},             // a place not given stays as it is
+        {"an { open brace and {position}", "an { open brace and 2"}, // a lone brace is text
+        {"{position", "{position"},                                  // no closing brace
         {"", ""},
     };
 

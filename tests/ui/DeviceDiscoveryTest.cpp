@@ -23,10 +23,10 @@ public:
     int selectedPortIndex() const override { return selected; }
     juce::String selectedPortText() const override { return portNames[selected]; }
 
-    void showDeviceCount (const juce::String& speakers, const juce::String& connection) override
+    void showDeviceCount (const ChainCount& count) override
     {
-        speakerText = speakers;
-        connectionText = connection;
+        speakerText = DeviceDiscovery::speakerText (count.numDevices);
+        connectionText = DeviceDiscovery::connectionText (count);
     }
 
     void setDeviceButtonsEnabled (bool enabled) override

@@ -6,6 +6,7 @@
 #include "tests/RecordedProgress.h"
 #include "tests/ScriptedPrompts.h"
 #include "tests/TemporaryHome.h"
+#include "tests/ui/PanelRig.h"
 #include "ui/WindowPrompts.h"
 
 #include <PictureData.h>
@@ -23,124 +24,6 @@ namespace zelvo
 {
 namespace
 {
-/** Runs each job on the calling thread, so the panel's console needs no second thread. */
-class InlineJobRunner final : public JobRunner
-{
-public:
-    void runJob (const juce::String& title, Job& job) override
-    {
-        RecordedProgress progress;
-        titles.add (title);
-        job.run (progress);
-    }
-
-    juce::StringArray titles;
-};
-
-juce::String chainWith (int numDevices, const juce::String& extra = {})
-{
-    juce::StringArray devices;
-
-    for (int i = 0; i < numDevices; ++i)
-        devices.add (i == 0 ? R"({ "deviceId": 5, "appVersion": "3.8" })"
-                            : R"({ "deviceId": 3, "appVersion": "4.8" })");
-
-    return R"({ "ports": ["COM1", "COM3", "COM4"], "chainPort": "COM3", "devices": [)" + devices.joinIntoString (", ") +
-           "]" + extra + " }";
-}
-
-InMemorySettings remembering (const juce::String& port)
-{
-    InMemorySettings settings;
-
-    if (port.isNotEmpty())
-        settings.values["COM_PORT"] = port;
-
-    return settings;
-}
-
-/** A panel on an in-process simulated chain. */
-struct PanelRig
-{
-    explicit PanelRig (const juce::String& scenarioJson, const juce::String& rememberedPort = "COM3",
-                       const juce::String& libraryError = {}, bool markedSimulated = false)
-        : chain (Scenario::fromJson (scenarioJson).scenario)
-        , library (chain, markedSimulated)
-        , settings (remembering (rememberedPort))
-        , panel (std::make_unique<UserInterface> (library, clock, prompts, jobs, settings, libraryError))
-    {
-        prompts.confirmAnswer = false; // the user cancels unless a test says otherwise
-    }
-
-    juce::Component& child (const juce::String& id)
-    {
-        auto* found = findControl (*panel, id);
-        EXPECT_NE (found, nullptr) << id;
-        return found != nullptr ? *found : *panel;
-    }
-
-    juce::Colour buttonColour (const juce::String& id)
-    {
-        return child (id).findColour (juce::TextButton::buttonColourId);
-    }
-
-    juce::String text (const juce::String& id)
-    {
-        if (auto* label = dynamic_cast<juce::Label*> (&child (id)))
-            return label->getText();
-
-        if (auto* editor = dynamic_cast<juce::TextEditor*> (&child (id)))
-            return editor->getText();
-
-        if (auto* button = dynamic_cast<juce::Button*> (&child (id)))
-            return button->getButtonText();
-
-        return "<no text>";
-    }
-
-    juce::StringArray visibleChildren() { return visibleControls (*panel); }
-
-    SimulatedChain chain;
-    SimulatedDeviceLibrary library;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    InlineJobRunner jobs;
-    InMemorySettings settings;
-    std::unique_ptr<UserInterface> panel;
-};
-
-/** Waits on the calling thread, running no messages, until the condition holds; false at the deadline. */
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        std::this_thread::yield();
-    }
-
-    return true;
-}
-
-/** Runs the message loop until the condition holds; false at the deadline. */
-bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-
-    return true;
-}
-
 const juce::Colour grey (0xffa4a4a4), red (0xffa56161);
 const juce::KeyPress ctrlL ('l', juce::ModifierKeys::ctrlModifier, 0);
 const juce::ModifierKeys ctrlDown (juce::ModifierKeys::ctrlModifier);
@@ -197,7 +80,8 @@ TEST (Panel, EachViewShowsItsOwnChildren)
     } cases[] = {
         {UserInterface::Main, "updateButton sendReportButton detectedSpeakerLabel connectedLabel logoButton"},
         {UserInterface::About, "aboutLabel aboutTextLabel versionLabel okayButton logoButton"},
-        {UserInterface::Settings, "comPortComboBox settingsLabel comPortLabel okayButton logoButton"},
+        {UserInterface::Settings,
+         "comPortComboBox settingsLabel comPortLabel languageComboBox languageLabel okayButton logoButton"},
         {UserInterface::Devices, "okayButton logoButton devicesLabel devicesNoteLabel devicesTable"},
     };
 
