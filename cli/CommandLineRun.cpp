@@ -122,7 +122,7 @@ struct Run
     DeviceDiscovery discovery;
     JsonResult result;
 
-    UpdateTexts texts;
+    UpdateResult update;
     juce::String message;
 };
 
@@ -136,7 +136,7 @@ int finish (Run& run, const juce::String& outcome, int exitCode)
     if (run.options.json)
     {
         const auto json = run.result.toJson (commandName (run.options.command), outcome, exitCode,
-                                             run.texts.failureText, run.texts.summaryText, run.message);
+                                             run.update.failureText(), run.update.summaryText(), run.message);
         std::fprintf (run.jsonStream, "%s\n", json.toRawUTF8());
         std::fflush (run.jsonStream);
     }
@@ -182,21 +182,21 @@ int endRunNow (Run& run, int exitCode)
 
 int runUpdateCommand (Run& run, bool manual)
 {
-    const auto outcome = runUpdate (run.session, manual, run.options.device.value_or (0), run.texts);
+    const auto outcome = runUpdate (run.session, manual, run.options.device.value_or (0), run.update);
     run.message = run.prompts.lastMessage;
 
-    if (run.texts.interrupted)
+    if (run.update.interrupted)
         return finish (run, "interrupted", run.session.stop->exitCode());
 
     switch (outcome)
     {
         case UpdateOutcome::finished:
             // A script must not take a chain with a device left alone for one brought up to date.
-            return run.texts.devicesLeftAlone > 0
+            return run.update.devicesLeftAlone > 0
                        ? finish (run, "finished-with-devices-left-alone", exitDevicesLeftAlone)
                        : finish (run, "finished", exitFinished);
         case UpdateOutcome::failed:
-            if (run.texts.failure.kind != FailureKind::noDevices)
+            if (run.update.failure.kind != FailureKind::noDevices)
                 return finish (run, "failed", exitFailed);
 
             // The chain went between the discovery and the update's own count: as a discovery
@@ -213,7 +213,7 @@ int runUpdateCommand (Run& run, bool manual)
 
 int runStatusCommand (Run& run)
 {
-    const auto status = checkChainStatus (run.session, run.texts);
+    const auto status = checkChainStatus (run.session, run.update);
 
     for (const auto& [position, decision] : status.decisions)
         run.result.componentPlanned (position, decision);
@@ -224,8 +224,8 @@ int runStatusCommand (Run& run)
     if (status.updateAvailable)
         return finish (run, "update-available", exitUpdateAvailable);
 
-    return run.texts.devicesLeftAlone > 0 ? finish (run, "up-to-date-with-devices-left-alone", exitDevicesLeftAlone)
-                                          : finish (run, "up-to-date", exitFinished);
+    return run.update.devicesLeftAlone > 0 ? finish (run, "up-to-date-with-devices-left-alone", exitDevicesLeftAlone)
+                                           : finish (run, "up-to-date", exitFinished);
 }
 
 int runReportCommand (Run& run)

@@ -227,23 +227,23 @@ private:
 
         console.printToConsole ("Chain found on " + port + ": " + juce::String (sighting.count) + " devices");
 
-        UpdateTexts texts;
+        UpdateResult update;
         session.updateObserver = &chain->result;
         session.numDevices = sighting.count;
         session.portName = port;
-        const auto outcome = runUpdate (session, false, 0, texts);
+        const auto outcome = runUpdate (session, false, 0, update);
         session.updateObserver = nullptr;
 
         // The update has returned: its outcome is recorded as it is, whenever a stop comes now.
         if (session.stop != nullptr)
             session.stop->endRun();
 
-        const auto end = chainEnd (outcome, texts);
+        const auto end = chainEnd (outcome, update);
 
         // Read while the speakers are still on. The chain the record and the next looks name is
         // the one seen before the update: numbers that differ now are another chain's, which is
         // then taken in its turn.
-        const auto after = texts.interrupted ? ChainSighting() : look (true);
+        const auto after = update.interrupted ? ChainSighting() : look (true);
         updatedChain.clear();
         updatedChain.add (sighting);
         ChainIdentity seenBefore;
@@ -258,7 +258,7 @@ private:
         const bool recorded = recordChain (*chain);
         current = nullptr;
 
-        if (texts.interrupted)
+        if (update.interrupted)
             return end.exitCode;
 
         if (!recorded)
@@ -278,19 +278,19 @@ private:
         return std::nullopt;
     }
 
-    StationChainEnd chainEnd (UpdateOutcome outcome, const UpdateTexts& texts) const
+    StationChainEnd chainEnd (UpdateOutcome outcome, const UpdateResult& update) const
     {
         StationChainEnd end;
-        end.failureText = texts.failureText;
-        end.summaryText = texts.summaryText;
+        end.failureText = update.failureText();
+        end.summaryText = update.summaryText();
         end.message = prompts.lastMessage;
 
-        if (texts.interrupted)
+        if (update.interrupted)
         {
             end.outcome = "interrupted";
             end.exitCode = session.stop->exitCode();
         }
-        else if (outcome == UpdateOutcome::failed && texts.failure.kind == FailureKind::noDevices)
+        else if (outcome == UpdateOutcome::failed && update.failure.kind == FailureKind::noDevices)
         {
             // Gone between the look and the update's own count: nothing was updated.
             end.outcome = "no-devices";

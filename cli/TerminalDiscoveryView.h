@@ -18,7 +18,7 @@ public:
     void selectPort (int index) override { selected = juce::isPositiveAndBelow (index, portNames.size()) ? index : -1; }
     int selectedPortIndex() const override { return selected; }
     juce::String selectedPortText() const override { return portNames[selected]; }
-    void showDeviceCount (const juce::String&, const juce::String&) override {}
+    void showDeviceCount (const ChainCount&) override {}
     void setDeviceButtonsEnabled (bool) override {}
 
 private:

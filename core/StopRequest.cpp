@@ -129,10 +129,19 @@ juce::String StopRequest::lastFinishedUpload() const
 
 juce::String StopRequest::interruptedLine() const
 {
-    const auto last = lastFinishedUpload();
-    const auto where = last.isEmpty() ? juce::String ("before any upload; nothing was written to the devices")
-                                      : "after " + last + "; nothing was started after it";
-    return "Update interrupted " + where + ". Run the update again to finish the chain.";
+    return interruptedLineFor (lastFinishedUpload(), asEnglish);
+}
+
+juce::String StopRequest::interruptedLineFor (const juce::String& finishedUpload, const TextLookup& lookup)
+{
+    if (finishedUpload.isEmpty())
+        return textOf (lookup, NEEDS_TRANS ("Update interrupted before any upload; nothing was written to the devices. "
+                                            "Run the update again to finish the chain."));
+
+    return textOf (lookup,
+                   NEEDS_TRANS ("Update interrupted after {upload}; nothing was started after it. Run the update "
+                                "again to finish the chain."),
+                   {{"upload", finishedUpload}});
 }
 
 StopRequest::Moment StopRequest::claimEnd() noexcept

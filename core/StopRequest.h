@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextTemplate.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -62,8 +64,12 @@ public:
         empty when none. */
     juce::String lastFinishedUpload() const;
 
-    /** "Update interrupted after ..." (or "before any upload") and how to finish the chain. */
+    /** "Update interrupted after ..." (or "before any upload") and how to finish the chain, in
+        English (the console, the log, the command line's record). */
     juce::String interruptedLine() const;
+
+    /** The same line for the given last finished upload (empty: none), through the lookup. */
+    static juce::String interruptedLineFor (const juce::String& finishedUpload, const TextLookup& lookup);
 
     // The front end's side, after a request
 

@@ -6,6 +6,7 @@
 #include "core/Prompts.h"
 #include "core/SettingsStore.h"
 #include "core/StopRequest.h"
+#include "core/TextTemplate.h"
 #include "device/DeviceLibrary.h"
 
 #include <functional>
@@ -60,11 +61,24 @@ public:
     /** Finds the chain again (discovery); set by the front end that owns the discovery. */
     std::function<void()> detectDevices = [] {};
 
+    /** Looks up every text the sequences hand to the prompts and the job runner: boxes,
+        questions, window titles and status lines, and what a pause waits for. English unless
+        the front end says otherwise (the window sets its language); console lines never pass
+        through it, they stay English for the log. */
+    TextLookup textLookup = asEnglish;
+
+    /** A text for the user, looked up and filled: see textLookup. */
+    juce::String shownText (const juce::String& englishTemplate, std::initializer_list<TextPlace> places = {}) const
+    {
+        return textOf (textLookup, englishTemplate, places);
+    }
+
     /** Shows a pause the sequence makes while it lasts (the window: a progress window titled
         with what it waits for); unset, the pause is a plain wait on the clock. */
     std::function<void (int milliseconds, const juce::String& waitingFor)> showPause;
 
-    /** A pause of the sequence: the same wait on the clock, shown to the user where there is a window. */
+    /** A pause of the sequence: the same wait on the clock, shown to the user where there is a
+        window; waitingFor is a shown text (see shownText). */
     void pause (int milliseconds, const juce::String& waitingFor) const
     {
         if (showPause)

@@ -1,5 +1,8 @@
 #include "device/FirmwareCatalogue.h"
 
+// The failure lines are English templates, looked up where the window shows them.
+#include "core/TranslationMark.h"
+
 #include <iterator>
 
 namespace zelvo
@@ -20,8 +23,8 @@ constexpr ComponentFacts dspBootloader()
     facts.ldrStartAddress = 0x0;
     facts.readBack = ReadBack::verifiedAfterDspBoot;
     facts.manualFiles[0] = {".dspbl", ManualFileUse::upload};
-    facts.manualFailureLine = "Failed to upload DSP bootloader\n";
-    facts.planFailureLine = "DSP Bootloader Update not successfully finished\n";
+    facts.manualFailureLine = NEEDS_TRANS ("Failed to upload DSP bootloader");
+    facts.planFailureLine = NEEDS_TRANS ("DSP Bootloader Update not successfully finished");
     facts.planDevice = "Zelvo Sola";
     facts.planPart = "Bootloader";
     facts.forcingFlag = NoValidDspImage;
@@ -42,8 +45,8 @@ constexpr ComponentFacts dspApp()
     facts.ldrStartAddress = 0x10000;
     facts.readBack = ReadBack::verifiedAfterDspBoot;
     facts.manualFiles[0] = {".dsp", ManualFileUse::upload};
-    facts.manualFailureLine = "Failed to upload DSP firmware\n";
-    facts.planFailureLine = "DSP Update not successfully finished\n";
+    facts.manualFailureLine = NEEDS_TRANS ("Failed to upload DSP firmware");
+    facts.planFailureLine = NEEDS_TRANS ("DSP Update not successfully finished");
     facts.planDevice = "Zelvo Sola";
     facts.planPart = "DSP program";
     facts.forcingFlag = NoValidDspImage;
@@ -67,7 +70,7 @@ constexpr ComponentFacts dspFilters()
     facts.ldrStartAddress = 0x20000;
     facts.readBack = ReadBack::unverified;
     facts.manualFiles[0] = {".flt", ManualFileUse::upload};
-    facts.manualFailureLine = "Failed to upload DSP filters\n";
+    facts.manualFailureLine = NEEDS_TRANS ("Failed to upload DSP filters");
     return facts;
 }
 
@@ -86,8 +89,8 @@ constexpr ComponentFacts picApp()
     // replace that bootloader.
     facts.manualFiles[0] = {".picbl", ManualFileUse::offerOnly};
     facts.manualFiles[1] = {".pic", ManualFileUse::upload};
-    facts.manualFailureLine = "Failed to upload Zelvo Sola firmware\n";
-    facts.planFailureLine = "Failed to upload Zelvo Sola firmware\n";
+    facts.manualFailureLine = NEEDS_TRANS ("Failed to upload Zelvo Sola firmware");
+    facts.planFailureLine = NEEDS_TRANS ("Failed to upload Zelvo Sola firmware");
     facts.planDevice = "Zelvo Sola";
     facts.planPart = "Main program";
     facts.forcingFlag = NoValidPicImage;
@@ -112,8 +115,8 @@ constexpr ComponentFacts lmxApp()
     facts.hexStartWaitMs = picStartWaitMs;
     facts.readBack = ReadBack::verified;
     facts.manualFiles[0] = {".lmx", ManualFileUse::upload};
-    facts.manualFailureLine = "Failed to upload Zelvo LMX firmware\n";
-    facts.planFailureLine = "LMX Update not successfully finished\n";
+    facts.manualFailureLine = NEEDS_TRANS ("Failed to upload Zelvo LMX firmware");
+    facts.planFailureLine = NEEDS_TRANS ("LMX Update not successfully finished");
     facts.planDevice = "LMX";
     facts.planPart = "Main program";
     facts.forcingFlag = NoValidDspImage;
@@ -140,8 +143,8 @@ constexpr ComponentFacts controllerApp()
     facts.unpluggedOnOldVersions = true;
     facts.manualFiles[0] = {".zd", ManualFileUse::uploadOnLine1};
     facts.manualFiles[1] = {".zd2", ManualFileUse::uploadOnLine2};
-    facts.manualFailureLine = "Failed to upload Zelvo Deck firmware\n";
-    facts.planFailureLine = "Failed to upload Zelvo Deck firmware\n";
+    facts.manualFailureLine = NEEDS_TRANS ("Failed to upload Zelvo Deck firmware");
+    facts.planFailureLine = NEEDS_TRANS ("Failed to upload Zelvo Deck firmware");
     facts.planDevice = "Zelvo Deck";
     facts.planPart = "Main program";
     facts.readoutLabel = "Application Code";
@@ -178,16 +181,17 @@ constexpr ComponentFacts catalogue[] = {
     lmxApp(),
     controllerApp(),
     smps (FirmwareComponent::PrimarySmpsApp, "Primary SMPS app", DeviceProperty::PrimarySmpsAppVersion,
-          {'P', 'A', "Primary SMPS App"}, ReadBack::verified, ".smpspribl", "Failed to upload SMPS Primary firmware\n"),
+          {'P', 'A', "Primary SMPS App"}, ReadBack::verified, ".smpspribl",
+          NEEDS_TRANS ("Failed to upload SMPS Primary firmware")),
     smps (FirmwareComponent::PrimarySmpsBootloader, "Primary SMPS bootloader",
           DeviceProperty::PrimarySmpsBootloaderVersion, {'P', 'B', "Primary SMPS Bootloader"}, ReadBack::verified,
-          ".smpsprilb", "Failed to upload SMPS Primary bootloader firmware\n"),
+          ".smpsprilb", NEEDS_TRANS ("Failed to upload SMPS Primary bootloader firmware")),
     smps (FirmwareComponent::SecondarySmpsApp, "Secondary SMPS app", DeviceProperty::SecondarySmpsVersion,
           {'S', 'A', "Secondary SMPS App"}, ReadBack::unverified, ".smpssecbl",
-          "Failed to upload SMPS Secondary firmware\n"),
+          NEEDS_TRANS ("Failed to upload SMPS Secondary firmware")),
     smps (FirmwareComponent::SecondarySmpsBootloader, "Secondary SMPS bootloader", DeviceProperty::SecondarySmpsVersion,
           {'S', 'B', "Secondary SMPS Bootloader"}, ReadBack::unverified, ".smpsseclb",
-          "Failed to upload SMPS Secondary bootloader firmware\n"),
+          NEEDS_TRANS ("Failed to upload SMPS Secondary bootloader firmware")),
 };
 
 // An entry is found by the component it names, never by its place: two entries for one

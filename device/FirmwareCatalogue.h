@@ -92,10 +92,10 @@ struct ComponentFacts
 
     // The manual update: the file extensions that name the component, in the file dialog's order.
     std::array<ManualFile, 2> manualFiles{};
-    const char* manualFailureLine = ""; ///< added to failureText when its upload fails
+    const char* manualFailureLine = ""; ///< the failure line when its upload fails (English template)
 
     // The automatic update; empty for a component it does not update.
-    const char* planFailureLine = ""; ///< added to failureText when its upload fails
+    const char* planFailureLine = ""; ///< the failure line when its upload fails (English template)
     const char* planDevice = "";      ///< the device as the summary names it, followed by the position
     const char* planPart = "";        ///< the part as the summary names it, e.g. "DSP program"
     int forcingFlag = 0;              ///< the bit of a loudspeaker's device word that forces the update

@@ -52,7 +52,7 @@ bool powerUpSpeakers (ChainSession& session, int device)
 
     session.printToConsole ("Speakers are off, turning on now");
     library.setPower (session.handle, 0, 1);
-    session.pause (powerUpWaitMs, "Turning on the speakers");
+    session.pause (powerUpWaitMs, session.shownText (NEEDS_TRANS ("Turning on the speakers")));
 
     if (library.getPowerStatus (session.handle) != 0)
     {

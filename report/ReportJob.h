@@ -2,6 +2,7 @@
 
 #include "core/Job.h"
 #include "device/ChainSession.h"
+#include "report/ReportMessage.h"
 
 #include <functional>
 
@@ -46,8 +47,12 @@ public:
     /** True when the report should have been kept on the desktop but could not be written. */
     bool saveFailed = false;
 
-    /** The text of the closing message box. */
+    /** The text of the closing message box, in English (the command line, the log). */
     juce::String resultMessage;
+
+    /** How the report ended, as values: the box in the window's language is made from them
+        (see reportMessage). */
+    ReportOutcome outcome;
 
     /** The local time that names the desktop file. */
     std::function<juce::Time()> localTime = [] { return juce::Time::getCurrentTime(); };

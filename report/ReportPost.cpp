@@ -30,29 +30,25 @@ juce::String quoted (const juce::String& text)
                                                   : oneLine;
 }
 
-ReportDelivery notSent (const juce::String& why, const juce::String& reply = {})
+ReportDelivery notSent (NotSentReason::Kind kind, int status = 0, const juce::String& words = {},
+                        const juce::String& reply = {})
 {
-    return {false, reply, why};
+    const NotSentReason reason{kind, status, words};
+    return {false, reply, notSentText (reason, asEnglish), reason};
 }
 
 /** The verdict on the answer that ended the exchange. */
 ReportDelivery verdictOn (const HttpAnswer& answer)
 {
     if (replyConfirmsReport (answer.status, answer.body))
-        return {true, answer.body, {}};
+        return {true, answer.body, {}, {}};
 
     if (answer.status < 200 || answer.status > 299)
-    {
-        const auto reason = quoted (answer.reason);
-        return notSent ("The server answered " + juce::String (answer.status) +
-                            (reason.isNotEmpty() ? " " + reason : juce::String()),
-                        answer.body);
-    }
+        return notSent (NotSentReason::Kind::serverStatus, answer.status, quoted (answer.reason), answer.body);
 
     const auto text = quoted (answer.body);
-    return notSent (text.isEmpty() ? juce::String ("The server's reply was empty")
-                                   : "The server's reply did not confirm the report: \"" + text + "\"",
-                    answer.body);
+    return text.isEmpty() ? notSent (NotSentReason::Kind::emptyReply, 0, {}, answer.body)
+                          : notSent (NotSentReason::Kind::notConfirmed, 0, text, answer.body);
 }
 } // namespace
 
@@ -74,14 +70,13 @@ ReportDelivery postReport (const juce::String& endpoint, const juce::String& rep
     for (int redirects = 0; redirects <= maxRedirects; ++redirects)
     {
         if (!ReportEndpoint::isPermitted (target))
-            return notSent (redirects == 0 ? "The report address is not one a report may go to (https, or plain "
-                                             "http to this computer only)"
-                                           : "The server sent the report on to an address it may not go to");
+            return notSent (redirects == 0 ? NotSentReason::Kind::addressNotPermitted
+                                           : NotSentReason::Kind::redirectNotPermitted);
 
         const auto answer = exchangeOnce (requestUrl (target), post ? &body : nullptr, deadline);
 
         if (!answer.answered)
-            return notSent ("No answer from the server: " + quoted (answer.failure));
+            return notSent (NotSentReason::Kind::noAnswer, 0, quoted (answer.failure));
 
         const auto location = redirectLocation (answer);
 
@@ -92,6 +87,6 @@ ReportDelivery postReport (const juce::String& endpoint, const juce::String& rep
         post = post && redirectKeepsPost (answer.status);
     }
 
-    return notSent ("The server sent the report on more than " + juce::String (maxRedirects) + " times");
+    return notSent (NotSentReason::Kind::tooManyRedirects, maxRedirects);
 }
 } // namespace zelvo

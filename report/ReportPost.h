@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/ReportMessage.h"
+
 #include <juce_core/juce_core.h>
 
 namespace zelvo
@@ -13,9 +15,12 @@ struct ReportDelivery
     /** The text of the last answer, empty when none came. */
     juce::String reply;
 
-    /** Why the report was not sent, in the connection's or the server's words, on one line;
-        empty when it was sent. */
+    /** Why the report was not sent, in the connection's or the server's words, on one line,
+        in English (the log, the command line); empty when it was sent. */
     juce::String whyNotSent;
+
+    /** The same reason as values, for the window's language. */
+    NotSentReason reason;
 };
 
 /** Posts the report's UTF-8 bytes as the request body, adding no header of its own, and says

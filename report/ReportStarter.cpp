@@ -29,10 +29,12 @@ ReportResult startReport (ChainSession& session, bool saveOnly)
         endpoint = ReportEndpoint::defaultUrl;
 
     ReportJob job (session, saveOnly, userInputBlock, endpoint);
-    session.seams.jobs.runJob ("Creating Report", job);
+    session.seams.jobs.runJob (session.shownText (NEEDS_TRANS ("Creating Report")), job);
 
+    // The box speaks the session's language; the result keeps the English message for the command line.
     const auto icon = job.sendFailed || job.saveFailed ? MessageIcon::warning : MessageIcon::information;
-    session.seams.prompts.showMessage (icon, "Zelvo Update Tool", job.resultMessage);
-    return {true, job.sent, job.saved, job.whyNotSent, job.resultMessage};
+    session.seams.prompts.showMessage (icon, session.shownText (NEEDS_TRANS ("Zelvo Update Tool")),
+                                       reportMessage (job.outcome, session.textLookup));
+    return {true, job.sent, job.saved, job.whyNotSent, job.resultMessage, job.outcome};
 }
 } // namespace zelvo

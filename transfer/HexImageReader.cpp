@@ -1,5 +1,8 @@
 #include "transfer/HexImageReader.h"
 
+// Each reason for refusing a text is an English template, looked up where the window shows it.
+#include "core/TranslationMark.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -228,9 +231,10 @@ private:
 class Reader
 {
 public:
-    Reader (HexImage& imageToFill, const HexConsoleSink& printToUse)
+    Reader (HexImage& imageToFill, const HexConsoleSink& printToUse, HexRefusal& refusalToFill)
         : image (imageToFill)
         , print (printToUse)
+        , refusal (refusalToFill)
     {
     }
 
@@ -238,7 +242,7 @@ public:
     bool handle (const Record& record)
     {
         if (const auto* fault = faultOf (record))
-            return reject (record.line, fault);
+            return refuse (fault, record.line);
 
         switch ((RecordType) record.type())
         {
@@ -266,22 +270,27 @@ public:
         return true;
     }
 
+    /** Writes why the text is refused and keeps the reason; always false. */
+    bool refuse (const char* reason, std::size_t line = 0)
+    {
+        refusal = {reason, line};
+        print (refusalText (refusal));
+        return false;
+    }
+
     /** Rejects visible text that stands between two records. */
-    bool rejectTextOutsideRecords (std::size_t line) { return reject (line, "text outside a record"); }
+    bool rejectTextOutsideRecords (std::size_t line)
+    {
+        return refuse (NEEDS_TRANS ("Invalid hex record at line {line}: text outside a record"), line);
+    }
 
     bool finish()
     {
         if (!endOfFileSeen)
-        {
-            print ("No end of file record in hex file");
-            return false;
-        }
+            return refuse (NEEDS_TRANS ("No end of file record in hex file"));
 
         if (lowest == 0xffffffffu || highest == 0)
-        {
-            print ("No valid data in hex file");
-            return false;
-        }
+            return refuse (NEEDS_TRANS ("No valid data in hex file"));
 
         return true;
     }
@@ -291,6 +300,7 @@ public:
 private:
     HexImage& image;
     const HexConsoleSink& print;
+    HexRefusal& refusal;
 
     // Set by the last extended segment (02) or extended linear (04) address record, whichever
     // came last. Each data record starts at base + its own offset: nothing carries over from
@@ -299,23 +309,24 @@ private:
     std::uint32_t lowest = 0xffffffffu;
     std::uint32_t highest = 0;
 
-    /** Why the record cannot be read as its writer meant it, or nullptr when it can. */
+    /** Why the record cannot be read as its writer meant it (a refusal's template), or nullptr
+        when it can. */
     static const char* faultOf (const Record& record)
     {
         if (record.hasForeignCharacter)
-            return "character that is not a hex digit";
+            return NEEDS_TRANS ("Invalid hex record at line {line}: character that is not a hex digit");
 
         if (record.hasUnpairedDigit)
-            return "odd number of hex digits";
+            return NEEDS_TRANS ("Invalid hex record at line {line}: odd number of hex digits");
 
         // Length, address, type and checksum at the least.
         if (record.numBytes < 5)
-            return "record cut short";
+            return NEEDS_TRANS ("Invalid hex record at line {line}: record cut short");
 
         const auto type = record.type();
 
         if (type > (std::uint8_t) RecordType::startLinearAddress)
-            return "unknown record type";
+            return NEEDS_TRANS ("Invalid hex record at line {line}: unknown record type");
 
         const auto dataBytesPresent = record.numBytes - 5;
 
@@ -323,17 +334,17 @@ private:
             type == (std::uint8_t) RecordType::extendedLinearAddress)
         {
             if (record.count() < 2 || dataBytesPresent < 2)
-                return "address record too short";
+                return NEEDS_TRANS ("Invalid hex record at line {line}: address record too short");
 
             if (record.count() > 2)
-                return "address record too long";
+                return NEEDS_TRANS ("Invalid hex record at line {line}: address record too long");
         }
 
         if (record.numBytes != record.count() + 5)
-            return "byte count does not match";
+            return NEEDS_TRANS ("Invalid hex record at line {line}: byte count does not match");
 
         if (record.sum != 0)
-            return "bad checksum";
+            return NEEDS_TRANS ("Invalid hex record at line {line}: bad checksum");
 
         return nullptr;
     }
@@ -350,31 +361,39 @@ private:
         const auto start = (std::uint64_t) base + record.offset();
 
         if (start + count - 1 > 0xffffffffu)
-            return reject (record.line, "data beyond the 4 GiB address space");
+            return refuse (NEEDS_TRANS ("Invalid hex record at line {line}: data beyond the 4 GiB address space"),
+                           record.line);
 
         const auto address = (std::uint32_t) start;
         lowest = std::min (lowest, address);
         highest = std::max (highest, address + (std::uint32_t) (count - 1));
 
         if (!image.setBytes (address, record.bytes.data() + 4, count))
-        {
-            print ("Hex file needs more than 255 address windows");
-            return false;
-        }
+            return refuse (NEEDS_TRANS ("Hex file needs more than 255 address windows"));
 
         return true;
-    }
-
-    bool reject (std::size_t line, const char* reason)
-    {
-        print ("Invalid hex record at line " + std::to_string (line) + ": " + reason);
-        return false;
     }
 };
 } // namespace
 
-bool parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, const HexConsoleSink& printToUse)
+std::string refusalText (const HexRefusal& refusal)
 {
+    std::string text (refusal.reason != nullptr ? refusal.reason : "");
+    const std::string place ("{line}");
+
+    if (const auto at = text.find (place); at != std::string::npos)
+        text.replace (at, place.size(), std::to_string (refusal.line));
+
+    return text;
+}
+
+bool parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image, const HexConsoleSink& printToUse,
+                    HexRefusal* refusalToFill)
+{
+    HexRefusal ignored;
+    auto& refusal = refusalToFill != nullptr ? *refusalToFill : ignored;
+    refusal = {};
+
     const HexConsoleSink print = [&printToUse] (const std::string& line)
     {
         if (printToUse)
@@ -384,14 +403,12 @@ bool parseHexImage (const std::uint8_t* text, std::size_t size, HexImage& image,
     if (const auto* zero = size > 0 ? std::memchr (text, 0, size) : nullptr)
         size = (std::size_t) ((const std::uint8_t*) zero - text);
 
+    Reader reader (image, print, refusal);
+
     if (size == 0)
-    {
-        print ("No data in hex file");
-        return false;
-    }
+        return reader.refuse (NEEDS_TRANS ("No data in hex file"));
 
     TextCursor cursor (text, size);
-    Reader reader (image, print);
     Record record;
 
     // Intel HEX records start at a colon: whatever stands before the first one is not a record.

@@ -15,6 +15,8 @@ HexUploadJob::HexUploadJob (ChainSession& sessionToUse, int deviceToUpdate, cons
     , device (deviceToUpdate)
     , image (imageToSend)
     , component (componentToUpdate)
+    , waitingForBootloader (session.shownText (NEEDS_TRANS ("Waiting for the PIC bootloader to start")))
+    , sendingImage (session.shownText (NEEDS_TRANS ("Sending the image")))
 {
 }
 
@@ -27,38 +29,35 @@ void HexUploadJob::run (JobProgress& progress)
 
     const auto deviceText = juce::String (device);
 
-    // The reader's last line says why it refused a text; the failure box repeats it.
-    juce::String readerLine;
-    const HexConsoleSink print = [this, &readerLine] (const std::string& line)
-    {
-        readerLine = juce::String (line);
-        session.printToConsole (readerLine);
-    };
+    const HexConsoleSink print = [this] (const std::string& line) { session.printToConsole (juce::String (line)); };
 
-    // A refused image names its reason; a failed call has the library's own words.
-    const auto fail = [&] (const juce::String& refusal = {})
+    // A refused image names its reason (the failure box repeats it); a failed call has the
+    // library's own words.
+    const auto fail = [&] (HexRefusal refusal = {})
     {
         session.printToConsole ("Uploading Hex file to device " + deviceText + " Failed");
         const auto libraryText = printDeviceError (session);
         result.failed = true;
-        result.imageRefused = refusal.isNotEmpty();
-        result.cause = refusal.isNotEmpty() ? refusal : libraryText;
+        result.imageRefused = refusal.reason != nullptr;
+        result.refusal = refusal;
+        result.cause = result.imageRefused ? juce::String (refusalText (refusal)) : libraryText;
     };
 
     HexImage hexImage;
+    HexRefusal refusal;
 
-    if (!parseHexImage (static_cast<const std::uint8_t*> (image.getData()), image.getSize(), hexImage, print))
+    if (!parseHexImage (static_cast<const std::uint8_t*> (image.getData()), image.getSize(), hexImage, print, &refusal))
     {
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
-        return fail (readerLine.isNotEmpty() ? readerLine : juce::String ("Hex file invalid"));
+        return fail (refusal.reason != nullptr ? refusal : HexRefusal{NEEDS_TRANS ("Hex file invalid")});
     }
 
     const auto range = transferRangeOf (hexImage);
 
     if (!range.has_value())
     {
-        const juce::String noData ("No data for the processor in hex file");
-        session.printToConsole (noData);
+        const HexRefusal noData{NEEDS_TRANS ("No data for the processor in hex file")};
+        session.printToConsole (juce::String (refusalText (noData)));
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
         return fail (noData);
     }
@@ -79,15 +78,15 @@ void HexUploadJob::run (JobProgress& progress)
     if (isSmpsComponent (component) && !checkSmpsImage (hexImage, component, device, print))
     {
         session.printToConsole ("Device " + deviceText + " Hex file invalid");
-        return fail ("The image is not one for this SMPS processor");
+        return fail (HexRefusal{NEEDS_TRANS ("The image is not one for this SMPS processor")});
     }
 
     if (facts.hexStartWaitMs > 0)
     {
         // The PIC's bootloader takes its time to start; the window says so instead of "0%".
-        progress.setStatus ("Waiting for the PIC bootloader to start");
+        progress.setStatus (waitingForBootloader);
         session.clock().waitMs (facts.hexStartWaitMs);
-        progress.setStatus ("Sending the image");
+        progress.setStatus (sendingImage);
     }
 
     bool partFailed = false;

@@ -29,6 +29,10 @@ private:
     const int device;
     const juce::MemoryBlock& image;
     const FirmwareComponent component;
+
+    // The window's status lines, looked up on the thread that made the job.
+    const juce::String waitingForBootloader, sendingImage;
+
     UploadOutcome result;
 };
 } // namespace zelvo

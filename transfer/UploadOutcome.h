@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/UploadStatus.h"
+#include "transfer/HexImageReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,9 +21,12 @@ struct UploadOutcome
     /** True when the image itself was refused before the devices were asked for anything. */
     bool imageRefused = false;
 
-    /** The device library's own words on the call that failed, or why the image was refused;
-        empty when neither says anything. */
+    /** The device library's own words on the call that failed, or why the image was refused (in
+        English); empty when neither says anything. */
     juce::String cause;
+
+    /** Why the image was refused, as the template the window looks up. */
+    HexRefusal refusal;
 
     bool succeeded() const noexcept { return status == UploadStatus::succeeded; }
 };

@@ -48,6 +48,11 @@ juce::String DevicesModel::decisionText (int position, const ComponentDecision& 
                          : TRANS ("forced: no valid image");
 }
 
+juce::String DevicesModel::problem() const
+{
+    return linesText (shown.problemLines, session.textLookup).trim().replace ("\n", " ");
+}
+
 void DevicesModel::clear()
 {
     shown = {};
@@ -66,8 +71,8 @@ void DevicesModel::read()
 DevicesReading DevicesModel::readChain (ChainSession& readingSession)
 {
     DevicesReading reading;
-    UpdateTexts texts;
-    const auto status = checkChainStatus (readingSession, texts);
+    UpdateResult result;
+    const auto status = checkChainStatus (readingSession, result);
 
     // The readout and decisions come in chain order; a device line goes before each position's first.
     int lastPosition = -1;
@@ -98,7 +103,7 @@ DevicesReading DevicesModel::readChain (ChainSession& readingSession)
     }
 
     if (status.failed)
-        reading.problem = texts.failureText.trim().replace ("\n", " ");
+        reading.problemLines = result.failureLines;
 
     return reading;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ChainSession.h"
+#include "update/UpdateLine.h"
 #include "update/UpdatePlan.h"
 
 #include <vector>
@@ -22,7 +23,7 @@ struct DeviceRow
 struct DevicesReading
 {
     std::vector<DeviceRow> rows;
-    juce::String problem; ///< why the read stopped early; empty when it read the whole chain
+    std::vector<UpdateLine> problemLines; ///< why the read stopped early; none when it read the whole chain
 };
 
 /** What the Devices view lists: the chain read as `zelvo-update status` reads it (the same
@@ -50,8 +51,9 @@ public:
 
     const std::vector<DeviceRow>& rows() const noexcept { return shown.rows; }
 
-    /** Why the last read stopped early; empty when it read the whole chain. */
-    const juce::String& problem() const noexcept { return shown.problem; }
+    /** Why the last read stopped early, on one line in the session's language; empty when it
+        read the whole chain. */
+    juce::String problem() const;
 
     /** "up to date", "will be updated to v4.9", "newer than built-in" or "forced: ...". */
     static juce::String decisionText (int position, const ComponentDecision& decision);

@@ -19,6 +19,7 @@ public:
     {
         session.handle = panelSession.handle;
         session.numDevices = panelSession.numDevices;
+        session.textLookup = panelSession.textLookup;
     }
 
     void run (JobProgress& progress) override

@@ -65,6 +65,9 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     // Before any text is shown: the views say theirs again in updateTexts below.
     const auto language = speakChosenLanguage (settings);
 
+    // What the sequences show goes through the window's language; the console stays English.
+    session.textLookup = inWindowLanguage;
+
     setUpButton (okayButton, "okayButton");
 
     const auto logoImage = juce::ImageCache::getFromMemory (PictureData::logo_png, PictureData::logo_pngSize);
@@ -241,7 +244,7 @@ void UserInterface::menuItemSelected (int menuItemID, int)
             break;
         case singleDeviceItem:
             setView (Main);
-            runUpdateSequence ([this] (UpdateTexts& texts) { return runSingleDeviceUpdate (session, texts); });
+            runUpdateSequence ([this] (UpdateResult& result) { return runSingleDeviceUpdate (session, result); });
             break;
         case searchItem:
             searchAgain();
@@ -388,11 +391,11 @@ void UserInterface::runUpdateClick()
 {
     // The keys really held at the click decide, whatever look a missed key release left.
     const bool manual = ctrlHeldAtClick();
-    runUpdateSequence ([this, manual] (UpdateTexts& texts)
-                       { return runUpdate (session, manual, mainView.chosenDeviceNumber(), texts); });
+    runUpdateSequence ([this, manual] (UpdateResult& result)
+                       { return runUpdate (session, manual, mainView.chosenDeviceNumber(), result); });
 }
 
-void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (UpdateTexts&)>& sequence)
+void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (UpdateResult&)>& sequence)
 {
     // The buttons are disabled while the update runs, and the keys leave them for whatever the
     // framework finds next: they come back to the control that had them.
@@ -404,8 +407,8 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
 
     // The rediscovery after a controller update must not enable the buttons mid-update.
     updateRunning = true;
-    UpdateTexts texts;
-    const auto outcome = sequence (texts);
+    UpdateResult result;
+    const auto outcome = sequence (result);
 
     // Once read, the Devices view never shows versions the update has replaced; read before
     // the buttons come back, so nothing can start while the chain is being read. An update
@@ -421,8 +424,8 @@ void UserInterface::runUpdateSequence (const std::function<UpdateOutcome (Update
     mainView.showUpdateRunning (false);
     ctrlHeld = false;
     applyCtrlState (false);
-    setOutcomeNote ([outcome, texts, at = juce::Time::getCurrentTime()]
-                    { return updateOutcomeNote (outcome, texts, at); });
+    setOutcomeNote ([outcome, result, at = juce::Time::getCurrentTime()]
+                    { return updateOutcomeNote (outcome, result, at); });
     repaint();
 
     if (focusedBefore != nullptr)

@@ -154,7 +154,7 @@ private:
     void showDevicesNote();
     void showOnConsolePane (const juce::String& text);
     void runUpdateClick();
-    void runUpdateSequence (const std::function<UpdateOutcome (UpdateTexts&)>& sequence);
+    void runUpdateSequence (const std::function<UpdateOutcome (UpdateResult&)>& sequence);
     void runReportClick();
     void runDeviceSearch (bool pickedPort);
     /** Notes are kept as the way to say them, so that a change of language says them again. */

@@ -9,22 +9,17 @@ namespace zelvo
 {
 namespace
 {
-const juce::String confirmationText =
-    "Starting update.\n\n\t\t\tPlease wait for the program to finish and do not unplug any cables or touch any "
-    "controls.\n\n\t\t\tZelvo Deck settings might be overwritten during the update so please write them down for "
-    "your reference.";
-
 /** Applies each decision: uploads the built-in image when it is due (adding the failure line
     when that fails), else records the version the component keeps, for the summary and for the
     observer when one listens. */
 class UpdateCarrier final : public PlanFollower
 {
 public:
-    StepResult follow (ChainSession& session, const PlannedStep& step, UpdateTexts& texts) override
+    StepResult follow (ChainSession& session, const PlannedStep& step, UpdateResult& result) override
     {
         const auto& decision = step.decision;
 
-        if (stopRequestedHere (session, texts))
+        if (stopRequestedHere (session, result))
             return StepResult::failed;
 
         if (step.notice.isNotEmpty())
@@ -32,7 +27,7 @@ public:
 
         if (!decision.update)
         {
-            reportCurrentVersion (session, step.deviceLabel, step.partLabel, decision.target, decision.current, texts);
+            reportCurrentVersion (session, step.deviceLabel, step.partLabel, decision.target, decision.current, result);
 
             if (auto* observer = session.updateObserver)
                 observer->componentKept (step.position, decision.component, decision.current, decision.target);
@@ -42,21 +37,21 @@ public:
 
         auto block = step.image->copy();
 
-        if (!updateComponent (session, step.position, block, step.image->brings, step.image->component, texts))
+        if (!updateComponent (session, step.position, block, step.image->brings, step.image->component, result))
         {
-            if (!texts.interrupted)
-                texts.failureText << step.failureLine;
+            if (!result.interrupted)
+                result.failureLines.push_back (UpdateLine::componentFailed (step.failureLine));
 
             return StepResult::failed;
         }
 
         // A stop asked for during the upload: nothing starts after it.
-        return texts.interrupted ? StepResult::failed : StepResult::updated;
+        return result.interrupted ? StepResult::failed : StepResult::updated;
     }
 
-    void deviceDone (UpdateTexts& texts) override
+    void deviceDone (UpdateResult& result) override
     {
-        texts.summaryText << " \n";
+        result.summaryLines.push_back (UpdateLine::of (LineKind::deviceEnd));
         ++devicesDone;
     }
 
@@ -65,11 +60,17 @@ public:
 };
 } // namespace
 
-UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
+UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateResult& result)
 {
     session.printToConsole ("Update - auto");
 
-    if (!session.seams.prompts.confirm (MessageIcon::warning, "Zelvo Update Tool", confirmationText))
+    const auto confirmation = session.shownText (
+        NEEDS_TRANS ("Starting update.\n\n\t\t\tPlease wait for the program to finish and do not unplug any cables or "
+                     "touch any controls.\n\n\t\t\tZelvo Deck settings might be overwritten during the update so "
+                     "please write them down for your reference."));
+
+    if (!session.seams.prompts.confirm (MessageIcon::warning, session.shownText (NEEDS_TRANS ("Zelvo Update Tool")),
+                                        confirmation))
     {
         session.printToConsole ("Update auto cancelled");
         return UpdateOutcome::quietEnd;
@@ -84,9 +85,9 @@ UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
     // An empty chain is no success: nothing was updated, and the user must hear why.
     if (session.numDevices <= 0)
     {
-        texts.failureText << noDevicesLine (session.portName) << "\n";
-        texts.failure.kind = FailureKind::noDevices;
-        texts.failure.cause = noDevicesCause (session.portName);
+        result.failureLines.push_back (UpdateLine::noDevices (session.portName));
+        result.failure.kind = FailureKind::noDevices;
+        result.failure.port = session.portName;
         return UpdateOutcome::failed;
     }
 
@@ -94,10 +95,10 @@ UpdateOutcome runAutomaticUpdate (ChainSession& session, UpdateTexts& texts)
     const auto countAtStart = session.numDevices;
     UpdateCarrier carrier;
 
-    if (followChainPlan (session, texts, carrier))
+    if (followChainPlan (session, result, carrier))
         return UpdateOutcome::finished;
 
-    texts.failure.notReached = devicesAfter (carrier.devicesDone, juce::jmax (countAtStart, session.numDevices));
+    result.failure.notReached = devicesAfter (carrier.devicesDone, juce::jmax (countAtStart, session.numDevices));
     return UpdateOutcome::failed;
 }
 } // namespace zelvo

@@ -49,34 +49,34 @@ PlannedStep loudspeakerStep (int position, const LoudspeakerReadout& readout, Fi
     return stepFor (position, decideLoudspeakerComponent (image, current, readout.deviceId), image, notice);
 }
 
-bool followController (ChainSession& session, UpdateTexts& texts, PlanFollower& follower)
+bool followController (ChainSession& session, UpdateResult& result, PlanFollower& follower)
 {
     ControllerReadout readout;
 
-    if (readControllerVersions (session, texts, readout) == ReadoutResult::failed)
+    if (readControllerVersions (session, result, readout) == ReadoutResult::failed)
         return false;
 
     const auto line = firmwareLineOf (readout.platform);
 
     if (line == FirmwareLine::incompatible)
     {
-        texts.failureText << "No file selected for Zelvo Deck, it's incompatible\n";
-        texts.failure.kind = FailureKind::incompatible;
+        result.failureLines.push_back (UpdateLine::of (LineKind::controllerIncompatible));
+        result.failure.kind = FailureKind::incompatible;
         return false;
     }
 
     const auto& image = line == FirmwareLine::line1 ? controllerImageLine1() : controllerImageLine2();
-    return follower.follow (session, stepFor (0, decideController (readout, image), image), texts) !=
+    return follower.follow (session, stepFor (0, decideController (readout, image), image), result) !=
            StepResult::failed;
 }
 
 // Re-reads the DSP bootloader into the readout after the PIC application was updated.
-bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadout& readout, UpdateTexts& texts)
+bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadout& readout, UpdateResult& result)
 {
-    if (!refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly))
+    if (!refreshOrSay (session, result, RefreshFailureLine::failureLinesOnly))
         return false;
 
-    const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, texts);
+    const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, result);
 
     if (!dspBoot.has_value())
         return false;
@@ -87,73 +87,70 @@ bool rereadDspBootloader (ChainSession& session, int position, LoudspeakerReadou
 
 // A position of a type this tool does not update is not passed over in silence: the user learns
 // that a device on the chain was left as it is.
-void leaveAlone (ChainSession& session, int position, int deviceId, UpdateTexts& texts)
+void leaveAlone (ChainSession& session, int position, int deviceId, UpdateResult& result)
 {
-    const auto line = "Speaker " + juce::String (position) + ": device type " +
-                      juce::String (codeOf (deviceTypeOf (deviceId))) + " is not one this tool updates, left as it is";
-    session.printToConsole (line);
-    texts.summaryText << line << "\n";
-    ++texts.devicesLeftAlone;
+    saySummary (session, result, UpdateLine::leftAlone (position, codeOf (deviceTypeOf (deviceId))));
+    ++result.devicesLeftAlone;
 
     if (auto* observer = session.updateObserver)
         observer->deviceLeftAlone (position, deviceId);
 }
 
-bool followLoudspeaker (ChainSession& session, int position, UpdateTexts& texts, PlanFollower& follower)
+bool followLoudspeaker (ChainSession& session, int position, UpdateResult& result, PlanFollower& follower)
 {
-    if (!powerUpForUpdate (session, position, texts))
+    if (!powerUpForUpdate (session, position, result))
         return false;
 
     LoudspeakerReadout readout;
-    const auto readoutResult = readLoudspeakerVersions (session, position, texts, readout);
+    const auto readoutResult = readLoudspeakerVersions (session, position, result, readout);
 
     if (readoutResult == ReadoutResult::skipped)
-        leaveAlone (session, position, readout.deviceId, texts);
+        leaveAlone (session, position, readout.deviceId, result);
 
     if (readoutResult != ReadoutResult::ok)
         return readoutResult == ReadoutResult::skipped;
 
     const auto pic =
-        follower.follow (session, loudspeakerStep (position, readout, readout.picApp, picAppImage()), texts);
+        follower.follow (session, loudspeakerStep (position, readout, readout.picApp, picAppImage()), result);
 
     if (pic == StepResult::failed)
         return false;
 
     // After an update from a PIC application before 4 the bootloader version is read anew for the decision below.
     if (pic == StepResult::updated && readout.picApp.major < 4 &&
-        !rereadDspBootloader (session, position, readout, texts))
+        !rereadDspBootloader (session, position, readout, result))
         return false;
 
-    if (follower.follow (session, loudspeakerStep (position, readout, readout.dspBoot, dspBootloaderImage()), texts) ==
+    if (follower.follow (session, loudspeakerStep (position, readout, readout.dspBoot, dspBootloaderImage()), result) ==
         StepResult::failed)
         return false;
 
-    if (follower.follow (session, loudspeakerStep (position, readout, readout.dspApp, dspAppImage()), texts) ==
+    if (follower.follow (session, loudspeakerStep (position, readout, readout.dspApp, dspAppImage()), result) ==
         StepResult::failed)
         return false;
 
     if (deviceTypeOf (readout.deviceId) != DeviceType::LoudspeakerWithLmx)
         return true;
 
-    return follower.follow (session, loudspeakerStep (position, readout, readout.lmxApp, lmxAppImage()), texts) !=
+    return follower.follow (session, loudspeakerStep (position, readout, readout.lmxApp, lmxAppImage()), result) !=
            StepResult::failed;
 }
 } // namespace
 
-bool followChainPlan (ChainSession& session, UpdateTexts& texts, PlanFollower& follower)
+bool followChainPlan (ChainSession& session, UpdateResult& result, PlanFollower& follower)
 {
     for (int position = 0; position < session.numDevices; ++position)
     {
         session.printToConsole ("----");
 
-        const bool ok = position == 0 ? followController (session, texts, follower)
-                                      : followLoudspeaker (session, position, texts, follower);
+        const bool ok = position == 0 ? followController (session, result, follower)
+                                      : followLoudspeaker (session, position, result, follower);
 
         // Positions lost in the controller's restart end the walk before any of them is touched.
-        if (!ok || texts.chainShrank)
+        if (!ok || result.chainShrank)
             return false;
 
-        follower.deviceDone (texts);
+        follower.deviceDone (result);
     }
 
     return true;

@@ -2,7 +2,7 @@
 
 #include "device/ChainSession.h"
 #include "update/UpdatePlan.h"
-#include "update/UpdateTexts.h"
+#include "update/UpdateResult.h"
 
 namespace zelvo
 {
@@ -13,7 +13,7 @@ struct PlannedStep
     int position = 0;
     ComponentDecision decision;
     const EmbeddedImage* image = nullptr;
-    const char* failureLine = ""; ///< added to failureText when the upload fails
+    const char* failureLine = ""; ///< the failure line when the upload fails (English template)
     juce::String deviceLabel;     ///< the device as the summary names it, e.g. "Zelvo Sola 1"
     juce::String partLabel;       ///< the part as the summary names it, e.g. "DSP program"
     juce::String notice;          ///< a warning the update prints before the step (an invalid image)
@@ -24,7 +24,7 @@ enum class StepResult
 {
     kept,
     updated,
-    failed ///< its line is in failureText
+    failed ///< its line is among the failure lines
 };
 
 /** Carries out each step as the plan reaches it: the automatic update uploads, the status
@@ -34,10 +34,10 @@ class PlanFollower
 public:
     virtual ~PlanFollower() = default;
 
-    virtual StepResult follow (ChainSession& session, const PlannedStep& step, UpdateTexts& texts) = 0;
+    virtual StepResult follow (ChainSession& session, const PlannedStep& step, UpdateResult& result) = 0;
 
     /** After every position that ended without failure. */
-    virtual void deviceDone (UpdateTexts&) {}
+    virtual void deviceDone (UpdateResult&) {}
 };
 
 /** The one walk of the chain that both the status check and the automatic update follow:
@@ -46,6 +46,6 @@ public:
     after a PIC update from an application before 4 it reads the DSP bootloader anew. The bound
     is read again every pass, since a controller update rediscovers the chain; positions lost
     in that rediscovery end the walk. A loudspeaker position of another type is named and left
-    as it is. False at the first failure, whose line is in failureText. */
-bool followChainPlan (ChainSession& session, UpdateTexts& texts, PlanFollower& follower);
+    as it is. False at the first failure, whose line is among the failure lines. */
+bool followChainPlan (ChainSession& session, UpdateResult& result, PlanFollower& follower);
 } // namespace zelvo

@@ -17,7 +17,7 @@ public:
     {
     }
 
-    StepResult follow (ChainSession& session, const PlannedStep& step, UpdateTexts&) override
+    StepResult follow (ChainSession& session, const PlannedStep& step, UpdateResult&) override
     {
         const auto& decision = step.decision;
         juce::String model, part;
@@ -39,11 +39,11 @@ private:
 };
 } // namespace
 
-ChainStatus checkChainStatus (ChainSession& session, UpdateTexts& texts)
+ChainStatus checkChainStatus (ChainSession& session, UpdateResult& result)
 {
     ChainStatus status;
     StatusRecorder recorder (status);
-    status.failed = !followChainPlan (session, texts, recorder);
+    status.failed = !followChainPlan (session, result, recorder);
 
     // As the update's failed closing does: the library's own words on what went wrong.
     if (status.failed)

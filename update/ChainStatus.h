@@ -2,7 +2,7 @@
 
 #include "device/ChainSession.h"
 #include "update/UpdatePlan.h"
-#include "update/UpdateTexts.h"
+#include "update/UpdateResult.h"
 
 #include <utility>
 #include <vector>
@@ -15,10 +15,10 @@ struct ChainStatus
 {
     std::vector<std::pair<int, ComponentDecision>> decisions; ///< by chain position
     bool updateAvailable = false;
-    bool failed = false; ///< a readout or power-up failed; its line is in failureText
+    bool failed = false; ///< a readout or power-up failed; its line is among the failure lines
 };
 
 /** Reads every device as the automatic update does (switching the speakers on, which is not
     firmware) and decides per component, but uploads nothing. */
-ChainStatus checkChainStatus (ChainSession& session, UpdateTexts& texts);
+ChainStatus checkChainStatus (ChainSession& session, UpdateResult& result);
 } // namespace zelvo

@@ -57,15 +57,18 @@ bool readVersionPair (DeviceLibrary& library, InterfaceHandle handle, int positi
     return majorRead && minorRead;
 }
 
-bool refreshOrSay (ChainSession& session, UpdateTexts& texts, RefreshFailureLine line)
+bool refreshOrSay (ChainSession& session, UpdateResult& result, RefreshFailureLine line)
 {
     if (session.device().refreshData (session.handle, 0) == 0)
         return true;
 
-    if (line == RefreshFailureLine::alsoOnConsole)
-        session.printToConsole ("Failed to refresh data");
+    const auto failed = UpdateLine::of (LineKind::refreshFailed);
 
-    texts.failureText << "Failed to refresh data\n";
+    if (line == RefreshFailureLine::alsoOnConsole)
+        sayFailure (session, result, failed);
+    else
+        result.failureLines.push_back (failed);
+
     return false;
 }
 
@@ -79,31 +82,29 @@ std::optional<FirmwareVersion> tryReadVersion (ChainSession& session, int positi
     return version;
 }
 
-void reportFailedRead (ChainSession& session, int position, DeviceProperty property, UpdateTexts& texts)
+void reportFailedRead (ChainSession& session, int position, DeviceProperty property, UpdateResult& result)
 {
-    const auto line = "Failed to read " + propertyNameOf (property) + " from " + deviceNameAt (position);
-    session.printToConsole (line);
-    texts.failureText << line << "\n";
+    sayFailure (session, result, UpdateLine::readFailed (position, propertyNameOf (property)));
 }
 
-std::optional<int> readCheckedValue (ChainSession& session, int position, DeviceProperty property, UpdateTexts& texts)
+std::optional<int> readCheckedValue (ChainSession& session, int position, DeviceProperty property, UpdateResult& result)
 {
     int value = 0;
 
     if (readProperty (session.device(), session.handle, position, property, 0, value))
         return value;
 
-    reportFailedRead (session, position, property, texts);
+    reportFailedRead (session, position, property, result);
     return std::nullopt;
 }
 
 std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position, DeviceProperty property,
-                                                   UpdateTexts& texts)
+                                                   UpdateResult& result)
 {
     const auto version = tryReadVersion (session, position, property);
 
     if (!version.has_value())
-        reportFailedRead (session, position, property, texts);
+        reportFailedRead (session, position, property, result);
 
     return version;
 }
@@ -117,8 +118,8 @@ FirmwareVersion readComponentVersion (ChainSession& session, int position, Firmw
 }
 
 std::optional<FirmwareVersion> readCheckedComponentVersion (ChainSession& session, int position,
-                                                            FirmwareComponent component, UpdateTexts& texts)
+                                                            FirmwareComponent component, UpdateResult& result)
 {
-    return readCheckedVersion (session, position, versionPropertyOf (component), texts);
+    return readCheckedVersion (session, position, versionPropertyOf (component), result);
 }
 } // namespace zelvo

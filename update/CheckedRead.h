@@ -4,7 +4,7 @@
 #include "device/DeviceProperty.h"
 #include "device/FirmwareComponent.h"
 #include "update/FirmwareVersion.h"
-#include "update/UpdateTexts.h"
+#include "update/UpdateResult.h"
 
 #include <optional>
 
@@ -30,16 +30,16 @@ enum class AfterFailedMajor
                                     DeviceProperty property, FirmwareVersion& version,
                                     AfterFailedMajor afterFailedMajor);
 
-/** Where a refresh that the library refuses is told, besides failureText. */
+/** Where a refresh that the library refuses is told, besides the failure lines. */
 enum class RefreshFailureLine
 {
-    failureTextOnly,
+    failureLinesOnly,
     alsoOnConsole
 };
 
 /** Asks the library to read the chain's values anew, before they are read. False when it
-    refuses: "Failed to refresh data" is added to failureText (and printed, when asked). */
-[[nodiscard]] bool refreshOrSay (ChainSession& session, UpdateTexts& texts, RefreshFailureLine line);
+    refuses: "Failed to refresh data" is added to the failure lines (and printed, when asked). */
+[[nodiscard]] bool refreshOrSay (ChainSession& session, UpdateResult& result, RefreshFailureLine line);
 
 /** Both halves of a version, or nothing when either library call fails (the minor is not
     asked for after a failed major). Records nothing: for the boot waits, where a failed read
@@ -48,17 +48,17 @@ enum class RefreshFailureLine
                                                              DeviceProperty property);
 
 /** Records a read that failed where its value decides what the tool does: prints
-    "Failed to read {property} from {device}" and adds the line to failureText. */
-void reportFailedRead (ChainSession& session, int position, DeviceProperty property, UpdateTexts& texts);
+    "Failed to read {property} from {device}" and adds the line to the failure lines. */
+void reportFailedRead (ChainSession& session, int position, DeviceProperty property, UpdateResult& result);
 
 /** One value whose result decides what is flashed, skipped or reported; nothing (with the
     failed read recorded) when the library call fails. */
 [[nodiscard]] std::optional<int> readCheckedValue (ChainSession& session, int position, DeviceProperty property,
-                                                   UpdateTexts& texts);
+                                                   UpdateResult& result);
 
 /** A version read as readCheckedValue reads one value. */
 [[nodiscard]] std::optional<FirmwareVersion> readCheckedVersion (ChainSession& session, int position,
-                                                                 DeviceProperty property, UpdateTexts& texts);
+                                                                 DeviceProperty property, UpdateResult& result);
 
 /** Reads the component's version at a chain position, without refreshing first. The results
     are not examined: a half the library does not answer stays 0. */
@@ -66,5 +66,5 @@ FirmwareVersion readComponentVersion (ChainSession& session, int position, Firmw
 
 /** A component's version from its version property, read as readCheckedValue reads one value. */
 [[nodiscard]] std::optional<FirmwareVersion>
-readCheckedComponentVersion (ChainSession& session, int position, FirmwareComponent component, UpdateTexts& texts);
+readCheckedComponentVersion (ChainSession& session, int position, FirmwareComponent component, UpdateResult& result);
 } // namespace zelvo

@@ -23,42 +23,39 @@ constexpr int bootWaitMs = 1000;
 constexpr int bootReads = 10;
 
 // The step says on the console too when a refresh fails.
-bool refresh (ChainSession& session, UpdateTexts& texts)
+bool refresh (ChainSession& session, UpdateResult& result)
 {
-    return refreshOrSay (session, texts, RefreshFailureLine::alsoOnConsole);
+    return refreshOrSay (session, result, RefreshFailureLine::alsoOnConsole);
 }
 
 // Only a component whose version property is its own decides anything by its version; the
 // others (the secondary SMPS pair, the DSP filters) are read as they always were.
 std::optional<FirmwareVersion> readVersionOf (ChainSession& session, int position, FirmwareComponent component,
-                                              UpdateTexts& texts)
+                                              UpdateResult& result)
 {
     if (!readBackVerifies (component))
         return readComponentVersion (session, position, component);
 
-    return readCheckedComponentVersion (session, position, component, texts);
+    return readCheckedComponentVersion (session, position, component, result);
 }
 
 // The controller's restart may lose devices: each position the rediscovery no longer counts is
 // named, and the walk ends before any of them is touched.
-void reportLostPositions (ChainSession& session, int countBefore, UpdateTexts& texts)
+void reportLostPositions (ChainSession& session, int countBefore, UpdateResult& result)
 {
     for (int position = juce::jmax (0, session.numDevices); position < countBefore; ++position)
     {
-        const auto line = position == 0 ? juce::String ("Zelvo Deck did not answer after its restart")
-                                        : deviceNameAt (position) + " did not answer after the Zelvo Deck restart";
-        session.printToConsole (line);
-        texts.failureText << line << "\n";
-        texts.chainShrank = true;
-        texts.failure.kind = FailureKind::chainChanged;
+        sayFailure (session, result, UpdateLine::positionLost (position));
+        result.chainShrank = true;
+        result.failure.kind = FailureKind::chainChanged;
     }
 }
 
 // Right after an upload a processor that is still starting reads v0.0, as in the readout's boot
 // wait: it is read again, a second apart, up to the tenth read, before the verdict. False when a
-// refresh or read fails (its line is in failureText).
+// refresh or read fails (its line is among the failure lines).
 bool waitWhileStarting (ChainSession& session, int position, FirmwareComponent component, const juce::String& device,
-                        int readsSoFar, FirmwareVersion& readBack, UpdateTexts& texts)
+                        int readsSoFar, FirmwareVersion& readBack, UpdateResult& result)
 {
     for (int read = readsSoFar + 1; readBack == FirmwareVersion{} && read <= bootReads; ++read)
     {
@@ -66,10 +63,10 @@ bool waitWhileStarting (ChainSession& session, int position, FirmwareComponent c
                                 juce::String (bootReads));
         session.clock().waitMs (bootWaitMs);
 
-        if (!refresh (session, texts))
+        if (!refresh (session, result))
             return false;
 
-        const auto again = readVersionOf (session, position, component, texts);
+        const auto again = readVersionOf (session, position, component, result);
 
         if (!again.has_value())
             return false;
@@ -80,61 +77,61 @@ bool waitWhileStarting (ChainSession& session, int position, FirmwareComponent c
     return true;
 }
 
-void sayInterrupted (ChainSession& session, UpdateTexts& texts)
+void sayInterrupted (ChainSession& session, UpdateResult& result)
 {
-    if (texts.interrupted)
+    if (result.interrupted)
         return;
 
-    texts.interrupted = true;
-    texts.failure.kind = FailureKind::interrupted;
-    const auto line = session.stop->interruptedLine();
-    session.printToConsole (line);
-    texts.failureText << line << "\n";
+    result.interrupted = true;
+    result.failure.kind = FailureKind::interrupted;
+    sayFailure (session, result, UpdateLine::interrupted (session.stop->lastFinishedUpload()));
 }
 } // namespace
 
-bool stopRequestedHere (ChainSession& session, UpdateTexts& texts)
+bool stopRequestedHere (ChainSession& session, UpdateResult& result)
 {
-    if (texts.interrupted)
+    if (result.interrupted)
         return true;
 
     if (session.stop == nullptr || !session.stop->stopBetweenSteps())
         return false;
 
-    sayInterrupted (session, texts);
+    sayInterrupted (session, result);
     return true;
 }
 
-bool powerUpForUpdate (ChainSession& session, int position, UpdateTexts& texts)
+bool powerUpForUpdate (ChainSession& session, int position, UpdateResult& result)
 {
     if (position <= 0 || powerUpOrSay (session, position))
         return true;
 
     // The controller may already be updated: the user must learn that the chain was left part-way.
-    texts.failureText << "Failed to power up\n";
+    result.failureLines.push_back (UpdateLine::of (LineKind::powerUpFailed));
     return false;
 }
 
 namespace
 {
-/** Prints the step's announcement and returns it: it is also the upload window's title. */
+/** The step's announcement through the lookup: English for the console, the session's
+    language for the upload window's title. */
+juce::String stepTitle (const TextLookup& lookup, int position, int numDevices, const juce::String& model,
+                        const juce::String& part, FirmwareVersion target)
+{
+    return textOf (lookup, NEEDS_TRANS ("Step ({step}/{count}) \n{model} ({position}) updating {part} to {version}"),
+                   {{"step", juce::String (position + 1)},
+                    {"count", juce::String (numDevices)},
+                    {"model", model},
+                    {"position", juce::String (position)},
+                    {"part", part},
+                    {"version", target.toText()}});
+}
+
+/** Prints the step's announcement and returns it as the upload window's title. */
 juce::String announceStep (ChainSession& session, int position, const juce::String& model, const juce::String& part,
                            FirmwareVersion target)
 {
-    const auto stepText = "Step (" + juce::String (position + 1) + "/" + juce::String (session.numDevices) + ") \n" +
-                          model + " (" + juce::String (position) + ") updating " + part + " to " + target.toText();
-    session.printToConsole (stepText);
-    return stepText;
-}
-
-/** Prints the upload failure line with the status the upload ended on and adds it to failureText. */
-void reportUploadFailure (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
-                          const juce::String& part, UploadStatus status)
-{
-    const auto line = model + juce::String (position) + " " + part + " update failed during upload with code [" +
-                      juce::String (codeOf (status)) + "]. Aborting.";
-    session.printToConsole (line);
-    texts.failureText << line << "\n";
+    session.printToConsole (stepTitle (asEnglish, position, session.numDevices, model, part, target));
+    return stepTitle (session.textLookup, position, session.numDevices, model, part, target);
 }
 
 /** Gives a device 10 s to restart, behind the job runner's window. */
@@ -142,7 +139,8 @@ void waitForReboot (ChainSession& session, const juce::String& model)
 {
     session.printToConsole ("Waiting for " + model + " to reboot");
     RebootWaitJob wait (session.clock(), rebootSeconds);
-    session.seams.jobs.runJob ("Waiting for " + model + " reboot", wait);
+    session.seams.jobs.runJob (session.shownText (NEEDS_TRANS ("Waiting for {model} reboot"), {{"model", model}}),
+                               wait);
 }
 
 /** Runs the component's upload job behind the job runner's window and returns how it ended;
@@ -168,15 +166,15 @@ std::optional<UploadOutcome> runUpload (ChainSession& session, int position, juc
     return std::nullopt;
 }
 
-// True when the step ran to the readout; false at the first failure, whose line is in failureText.
+// True when the step ran to the readout; false at the first failure, whose line is among the failure lines.
 bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
-              FirmwareComponent component, UpdateTexts& texts, FirmwareVersion& before, FirmwareVersion& after,
+              FirmwareComponent component, UpdateResult& result, FirmwareVersion& before, FirmwareVersion& after,
               bool& uploadStarted)
 {
-    if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
+    if (!powerUpForUpdate (session, position, result) || !refresh (session, result))
         return false;
 
-    const auto current = readVersionOf (session, position, component, texts);
+    const auto current = readVersionOf (session, position, component, result);
 
     if (!current.has_value())
         return false;
@@ -191,7 +189,7 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     // the upload and its read-back (updateComponent ends the upload for the stop request).
     if (session.stop != nullptr && !session.stop->beginUpload())
     {
-        sayInterrupted (session, texts);
+        sayInterrupted (session, result);
         return false;
     }
 
@@ -202,24 +200,26 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
 
     if (!upload.has_value())
     {
-        texts.failureText << "Unknown target ID\n";
+        result.failureLines.push_back (UpdateLine::of (LineKind::unknownTarget));
         return false;
     }
 
-    texts.lastUpload = *upload;
+    result.lastUpload = *upload;
 
     if (!upload->succeeded())
     {
-        reportUploadFailure (session, texts, position, model, part, upload->status);
+        sayFailure (session, result, UpdateLine::uploadFailed (position, model, part, codeOf (upload->status)));
         return false;
     }
 
     if (needsUnpluggingToRestart (component, before.major))
     {
-        session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
-                                           "Your Zelvo Deck needs to reboot.\nPlease disconnect all cables from the "
-                                           "Zelvo Deck and plug them back in.\n");
-        session.pause (unpluggedRebootWaitMs, "Waiting for Zelvo Deck to restart");
+        session.seams.prompts.showMessage (
+            MessageIcon::warning, session.shownText (NEEDS_TRANS ("Zelvo Update Tool")),
+            session.shownText (NEEDS_TRANS ("Your Zelvo Deck needs to reboot.\nPlease disconnect all cables from the "
+                                            "Zelvo Deck and plug them back in.")) +
+                "\n");
+        session.pause (unpluggedRebootWaitMs, session.shownText (NEEDS_TRANS ("Waiting for Zelvo Deck to restart")));
     }
 
     waitForReboot (session, model);
@@ -229,17 +229,17 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     {
         const auto countBefore = session.numDevices;
         session.detectDevices();
-        session.pause (rediscoveryWaitMs, "Searching for devices");
-        reportLostPositions (session, countBefore, texts);
+        session.pause (rediscoveryWaitMs, session.shownText (NEEDS_TRANS ("Searching for devices")));
+        reportLostPositions (session, countBefore, result);
     }
 
-    if (!powerUpForUpdate (session, position, texts) || !refresh (session, texts))
+    if (!powerUpForUpdate (session, position, result) || !refresh (session, result))
         return false;
 
     // A DSP that is still booting may not answer yet: that read counts as booting, its retry is checked.
     const bool dsp = factsOf (component).readBack == ReadBack::verifiedAfterDspBoot;
     auto readBack = dsp ? tryReadVersion (session, position, versionPropertyOf (component))
-                        : readVersionOf (session, position, component, texts);
+                        : readVersionOf (session, position, component, result);
 
     int reads = 1;
 
@@ -248,10 +248,10 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
         session.printToConsole ("Speaker " + juce::String (position) + " DSP was still booting, trying again");
         session.clock().waitMs (dspRetryWaitMs);
 
-        if (!refresh (session, texts))
+        if (!refresh (session, result))
             return false;
 
-        readBack = readVersionOf (session, position, component, texts);
+        readBack = readVersionOf (session, position, component, result);
         ++reads;
     }
 
@@ -264,30 +264,30 @@ bool runStep (ChainSession& session, int position, juce::MemoryBlock& image, Fir
     // no boot wait on them, and no verdict either way.
     if (!readBackVerifies (component))
     {
-        reportUnverifiedUpload (session, texts, position, model, part, target, after);
+        reportUnverifiedUpload (session, result, position, model, part, target, after);
         return true;
     }
 
     if (!waitWhileStarting (session, position, component, model + " " + juce::String (position) + " " + part, reads,
-                            after, texts))
+                            after, result))
         return false;
 
-    reportNewVersion (session, texts, position, model, part, target, before, after);
+    reportNewVersion (session, result, position, model, part, target, before, after);
 
     if (after != target)
-        texts.verdictMismatch = true;
+        result.verdictMismatch = true;
 
     return true;
 }
 } // namespace
 
 bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& image, FirmwareVersion target,
-                      FirmwareComponent component, UpdateTexts& texts)
+                      FirmwareComponent component, UpdateResult& result)
 {
     FirmwareVersion before, after;
     bool uploadStarted = false;
     const bool ranToReadout =
-        runStep (session, position, image, target, component, texts, before, after, uploadStarted);
+        runStep (session, position, image, target, component, result, before, after, uploadStarted);
 
     if (uploadStarted && session.stop != nullptr)
     {
@@ -296,14 +296,14 @@ bool updateComponent (ChainSession& session, int position, juce::MemoryBlock& im
         const auto finished = ranToReadout ? model + " (" + juce::String (position) + ") " + part : juce::String();
 
         if (session.stop->endUpload (finished))
-            sayInterrupted (session, texts);
+            sayInterrupted (session, result);
     }
 
     if (auto* observer = session.updateObserver)
     {
         if (ranToReadout)
             observer->componentUpdated (position, component, before, after, target);
-        else if (uploadStarted || !texts.interrupted)
+        else if (uploadStarted || !result.interrupted)
             observer->componentFailed (position, component, before, target);
     }
 

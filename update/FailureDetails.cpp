@@ -1,28 +1,125 @@
 #include "update/FailureDetails.h"
 
+#include "update/UpdateLine.h"
+
 namespace zelvo
 {
 namespace
 {
-const char* const startAgainManually = "start the upload again (hold Ctrl and click Update)";
-const char* const startAgainAutomatically =
-    "click Update again: the update starts again from the first device that is behind";
-
-juce::String portOrStandIn (const juce::String& port)
+// Each next step is one whole sentence per way of starting again: the automatic update's and
+// the upload by hand's.
+const char* startAgain (bool manual, const char* byHand, const char* automatic)
 {
-    return port.isNotEmpty() ? port : juce::String ("the selected port");
+    return manual ? byHand : automatic;
+}
+
+const char* nextStepTemplate (FailureKind kind, bool manual, int numDevices)
+{
+    switch (kind)
+    {
+        case FailureKind::upload:
+            return startAgain (manual,
+                               NEEDS_TRANS ("Keep the speakers powered, check the cable and start the upload again "
+                                            "(hold Ctrl and click Update)."),
+                               NEEDS_TRANS ("Keep the speakers powered, check the cable and click Update again: the "
+                                            "update starts again from the first device that is behind."));
+        case FailureKind::deviceCall:
+            return startAgain (manual,
+                               NEEDS_TRANS ("Check that the speakers are powered and the cable is plugged in, then "
+                                            "start the upload again (hold Ctrl and click Update)."),
+                               NEEDS_TRANS ("Check that the speakers are powered and the cable is plugged in, then "
+                                            "click Update again: the update starts again from the first device that "
+                                            "is behind."));
+        case FailureKind::noDevices:
+            return startAgain (
+                manual,
+                NEEDS_TRANS ("Connect the chain and switch it on, then start the upload again (hold Ctrl "
+                             "and click Update); Search for devices finds a chain on another port."),
+                NEEDS_TRANS ("Connect the chain and switch it on, then click Update again: the update "
+                             "starts again from the first device that is behind; Search for devices "
+                             "finds a chain on another port."));
+        case FailureKind::imageRefused:
+            return startAgain (manual,
+                               NEEDS_TRANS ("Nothing was written to the device, it runs what it ran before. Choose an "
+                                            "intact firmware file for this processor and start the upload again (hold "
+                                            "Ctrl and click Update)."),
+                               NEEDS_TRANS ("Nothing was written to the device. The firmware built into the tool was "
+                                            "refused: install the tool again, or send a system report to Zelvo "
+                                            "Audio."));
+        // A file and a device number are chosen only for an upload by hand.
+        case FailureKind::fileChoice:
+            return NEEDS_TRANS ("Choose a firmware file made for this device, or another device number, and start the "
+                                "upload again (hold Ctrl and click Update).");
+        case FailureKind::notInChain:
+            return numDevices > 0 ? NEEDS_TRANS ("Choose a device number from 0 to {last} and start the upload again "
+                                                 "(hold Ctrl and click Update).")
+                                  : NEEDS_TRANS ("No device answers: connect the chain, then use Search for devices.");
+        case FailureKind::mismatch:
+            return startAgain (manual,
+                               NEEDS_TRANS ("Check that the file's name carries the version the file holds, then start "
+                                            "the upload again (hold Ctrl and click Update); if the version stays "
+                                            "wrong, send a system report."),
+                               NEEDS_TRANS ("Click Update again; if the version stays wrong, send a system report to "
+                                            "Zelvo Audio."));
+        case FailureKind::incompatible:
+            return NEEDS_TRANS ("This Zelvo Deck cannot be updated by this tool: send a system report to Zelvo Audio.");
+        case FailureKind::chainChanged:
+            return startAgain (
+                manual,
+                NEEDS_TRANS ("Check that every speaker is powered and connected, use Search for devices, "
+                             "then start the upload again (hold Ctrl and click Update)."),
+                NEEDS_TRANS ("Check that every speaker is powered and connected, use Search for devices, "
+                             "then click Update again: the update starts again from the first device "
+                             "that is behind."));
+        case FailureKind::interrupted:
+            return startAgain (manual,
+                               NEEDS_TRANS ("The update was stopped on request: start the upload again (hold Ctrl and "
+                                            "click Update) to finish it."),
+                               NEEDS_TRANS ("The update was stopped on request: click Update again: the update starts "
+                                            "again from the first device that is behind to finish it."));
+    }
+
+    return "";
+}
+
+juce::String causeLine (const FailureDetails& details, const TextLookup& lookup)
+{
+    const auto cause = causeText (details, lookup);
+
+    // A refused image never reached the device: the reader's reason says what is wrong with the file.
+    if (details.kind == FailureKind::imageRefused)
+        return cause.isNotEmpty()
+                   ? textOf (lookup, NEEDS_TRANS ("Cause: the file was refused before anything was sent: {cause}"),
+                             {{"cause", cause}})
+                   : textOf (lookup, NEEDS_TRANS ("Cause: the file was refused before anything was sent"));
+
+    if (details.kind == FailureKind::noDevices)
+        return details.port.isNotEmpty()
+                   ? textOf (lookup,
+                             NEEDS_TRANS ("Cause: the device library counted 0 devices on {port} (a chain that is "
+                                          "unplugged, switched off or on another port)"),
+                             {{"port", details.port}})
+                   : textOf (lookup, NEEDS_TRANS ("Cause: the device library counted 0 devices on the selected port (a "
+                                                  "chain that is unplugged, switched off or on another port)"));
+
+    if (cause.isNotEmpty())
+        return textOf (lookup, NEEDS_TRANS ("Cause: {cause}"), {{"cause", cause}});
+
+    return {};
 }
 } // namespace
 
-juce::String noDevicesLine (const juce::String& port)
+juce::String causeText (const FailureDetails& details, const TextLookup& lookup)
 {
-    return "No devices answered on " + portOrStandIn (port) + ": nothing was updated.";
+    if (details.refusal.reason != nullptr)
+        return textOf (lookup, details.refusal.reason, {{"line", juce::String ((juce::int64) details.refusal.line)}});
+
+    return details.cause;
 }
 
-juce::String noDevicesCause (const juce::String& port)
+juce::String noDevicesLine (const juce::String& port)
 {
-    return "the device library counted 0 devices on " + portOrStandIn (port) +
-           " (a chain that is unplugged, switched off or on another port)";
+    return lineText (UpdateLine::noDevices (port), asEnglish);
 }
 
 juce::StringArray devicesAfter (int position, int numDevices)
@@ -35,64 +132,28 @@ juce::StringArray devicesAfter (int position, int numDevices)
     return names;
 }
 
-juce::String nextStepFor (FailureKind kind, bool manual, int numDevices)
+juce::String nextStepFor (FailureKind kind, bool manual, int numDevices, const TextLookup& lookup)
 {
-    const juce::String startAgain = manual ? startAgainManually : startAgainAutomatically;
-
-    switch (kind)
-    {
-        case FailureKind::upload:
-            return "Keep the speakers powered, check the cable and " + startAgain + ".";
-        case FailureKind::deviceCall:
-            return "Check that the speakers are powered and the cable is plugged in, then " + startAgain + ".";
-        case FailureKind::noDevices:
-            return "Connect the chain and switch it on, then " + startAgain +
-                   "; Search for devices finds a chain on another port.";
-        case FailureKind::imageRefused:
-            return manual ? juce::String ("Nothing was written to the device, it runs what it ran before. Choose an "
-                                          "intact firmware file for this processor and " +
-                                          startAgain + ".")
-                          : juce::String ("Nothing was written to the device. The firmware built into the tool was "
-                                          "refused: install the tool again, or send a system report to Zelvo Audio.");
-        case FailureKind::fileChoice:
-            return "Choose a firmware file made for this device, or another device number, and " + startAgain + ".";
-        case FailureKind::notInChain:
-            return numDevices > 0 ? "Choose a device number from 0 to " + juce::String (numDevices - 1) + " and " +
-                                        startAgain + "."
-                                  : juce::String ("No device answers: connect the chain, then use Search for devices.");
-        case FailureKind::mismatch:
-            return manual ? juce::String ("Check that the file's name carries the version the file holds, then " +
-                                          startAgain + "; if the version stays wrong, send a system report.")
-                          : "Click Update again; if the version stays wrong, send a system report to Zelvo Audio.";
-        case FailureKind::incompatible:
-            return "This Zelvo Deck cannot be updated by this tool: send a system report to Zelvo Audio.";
-        case FailureKind::chainChanged:
-            return "Check that every speaker is powered and connected, use Search for devices, then " + startAgain +
-                   ".";
-        case FailureKind::interrupted:
-            return "The update was stopped on request: " + startAgain + " to finish it.";
-    }
-
-    return {};
+    return textOf (lookup, nextStepTemplate (kind, manual, numDevices), {{"last", juce::String (numDevices - 1)}});
 }
 
-juce::String failureExplanation (const FailureDetails& details, bool manual, int numDevices)
+juce::String failureExplanation (const FailureDetails& details, bool manual, int numDevices, const TextLookup& lookup)
 {
     juce::String lines;
+    const auto cause = causeLine (details, lookup);
 
-    // A refused image never reached the device: the reader's reason says what is wrong with the file.
-    if (details.kind == FailureKind::imageRefused)
-        lines << "Cause: the file was refused before anything was sent"
-              << (details.cause.isNotEmpty() ? ": " + details.cause : juce::String()) << "\n";
-    else if (details.cause.isNotEmpty())
-        lines << "Cause: " << details.cause << "\n";
+    if (cause.isNotEmpty())
+        lines << cause << "\n";
 
     if (details.notReached.has_value())
-        lines << "Not reached: "
-              << (details.notReached->isEmpty() ? juce::String ("none") : details.notReached->joinIntoString (", "))
+        lines << (details.notReached->isEmpty() ? textOf (lookup, NEEDS_TRANS ("Not reached: none"))
+                                                : textOf (lookup, NEEDS_TRANS ("Not reached: {devices}"),
+                                                          {{"devices", details.notReached->joinIntoString (", ")}}))
               << "\n";
 
-    lines << "What to do: " << nextStepFor (details.kind, manual, numDevices) << "\n";
+    lines << textOf (lookup, NEEDS_TRANS ("What to do: {step}"),
+                     {{"step", nextStepFor (details.kind, manual, numDevices, lookup)}})
+          << "\n";
     return lines;
 }
 } // namespace zelvo

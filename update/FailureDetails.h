@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/TextTemplate.h"
+#include "transfer/HexImageReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -28,8 +31,14 @@ struct FailureDetails
     FailureKind kind = FailureKind::deviceCall;
 
     /** The device library's own words on the call that failed, or why the image was refused;
-        empty when neither applies or says anything. */
+        empty when neither applies or says anything. Shown as it comes, never looked up. */
     juce::String cause;
+
+    /** imageRefused: why, as the reader's template (the cause then holds it in English). */
+    HexRefusal refusal;
+
+    /** noDevices: the port that counted none (empty when none was named). */
+    juce::String port;
 
     /** The devices the walk of the chain did not reach ("Zelvo Sola 2"); only for the
         automatic update once the chain was counted. */
@@ -37,20 +46,23 @@ struct FailureDetails
 };
 
 /** "No devices answered on {port}: nothing was updated.", the line of an update that found no
-    device to update; port is the session's port name (a stand-in when none is known). */
+    device to update, in English; port is the session's port name (a stand-in when none is known). */
 juce::String noDevicesLine (const juce::String& port);
-
-/** Why no device answered on the port, for the failure box's cause line. */
-juce::String noDevicesCause (const juce::String& port);
 
 /** The chain positions after the given one, named as the failure box names them. */
 juce::StringArray devicesAfter (int position, int numDevices);
 
-/** The one sentence that says what to do next, true for that failure: manual says whether it
-    was the upload of a file by hand. numDevices bounds the device numbers offered. */
-juce::String nextStepFor (FailureKind kind, bool manual, int numDevices);
+/** The one sentence that says what to do next, true for that failure, through the lookup:
+    manual says whether it was the upload of a file by hand. numDevices bounds the device
+    numbers offered. */
+juce::String nextStepFor (FailureKind kind, bool manual, int numDevices, const TextLookup& lookup = asEnglish);
+
+/** The cause as the box names it, through the lookup: a refused image's reason, or the words
+    from outside as they come; empty when there is none. */
+juce::String causeText (const FailureDetails& details, const TextLookup& lookup);
 
 /** The lines the failure box adds after the collected lines: the cause, the devices not
-    reached and the next step, one per line. */
-juce::String failureExplanation (const FailureDetails& details, bool manual, int numDevices);
+    reached and the next step, one per line, through the lookup. */
+juce::String failureExplanation (const FailureDetails& details, bool manual, int numDevices,
+                                 const TextLookup& lookup = asEnglish);
 } // namespace zelvo

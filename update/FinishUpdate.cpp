@@ -4,14 +4,19 @@
 
 namespace zelvo
 {
-void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateTexts& texts, bool manual)
+void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateResult& result, bool manual)
 {
+    // The console stays English, for the log; the box speaks the session's language.
+    const auto& lookup = session.textLookup;
+    const auto title = session.shownText (NEEDS_TRANS ("Zelvo Update Tool"));
+
     switch (outcome)
     {
         case UpdateOutcome::finished:
             session.printToConsole ("Update finished !");
-            session.seams.prompts.showMessage (MessageIcon::information, "Zelvo Update Tool",
-                                               "Update finished !\n\n" + texts.summaryText);
+            session.seams.prompts.showMessage (MessageIcon::information, title,
+                                               session.shownText (NEEDS_TRANS ("Update finished !")) + "\n\n" +
+                                                   result.summaryText (lookup));
             break;
 
         case UpdateOutcome::failed:
@@ -20,17 +25,18 @@ void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateTexts& te
 
             // Only a failed call to the devices is explained by the library's last words; the
             // tool's own refusals would otherwise borrow an older, unrelated text.
-            if (texts.failure.kind == FailureKind::deviceCall && texts.failure.cause.isEmpty())
-                texts.failure.cause = libraryText;
+            if (result.failure.kind == FailureKind::deviceCall && result.failure.cause.isEmpty())
+                result.failure.cause = libraryText;
 
             session.printToConsole ("Update FAILED !");
-            session.printToConsole (texts.failureText);
+            session.printToConsole (result.failureText());
 
             // Right after the failure lines, so that a long summary cannot push them out of the box.
-            const auto explanation = failureExplanation (texts.failure, manual, session.numDevices);
-            session.seams.prompts.showMessage (MessageIcon::warning, "Zelvo Update Tool",
-                                               "Update FAILED !\n\n" + texts.failureText + "\n" + explanation + "\n\n" +
-                                                   texts.summaryText);
+            const auto explanation = failureExplanation (result.failure, manual, session.numDevices, lookup);
+            session.seams.prompts.showMessage (MessageIcon::warning, title,
+                                               session.shownText (NEEDS_TRANS ("Update FAILED !")) + "\n\n" +
+                                                   result.failureText (lookup) + "\n" + explanation + "\n\n" +
+                                                   result.summaryText (lookup));
             break;
         }
 

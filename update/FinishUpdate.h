@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/ChainSession.h"
-#include "update/UpdateTexts.h"
+#include "update/UpdateResult.h"
 
 namespace zelvo
 {
@@ -17,6 +17,7 @@ enum class UpdateOutcome
     box adds the cause, the devices not reached and the next step (see failureExplanation)
     after its failure lines, before the summary;
     the device library's words on a failed device call become the cause when none was noted
-    before. manual says whether a file was uploaded by hand. */
-void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateTexts& texts, bool manual = false);
+    before. manual says whether a file was uploaded by hand. The console lines are English;
+    the box is built through the session's text lookup. */
+void finishUpdate (ChainSession& session, UpdateOutcome outcome, UpdateResult& result, bool manual = false);
 } // namespace zelvo

@@ -76,10 +76,10 @@ juce::File fileAt (const juce::String& path)
                                              : juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-UpdateOutcome refusedFile (UpdateTexts& texts, const char* line)
+UpdateOutcome refusedFile (UpdateResult& result, const UpdateLine& line)
 {
-    texts.failureText << line;
-    texts.failure.kind = FailureKind::fileChoice;
+    result.failureLines.push_back (line);
+    result.failure.kind = FailureKind::fileChoice;
     return UpdateOutcome::failed;
 }
 
@@ -98,37 +98,39 @@ std::optional<DeviceType> typeAt (ChainSession& session, int position)
     return deviceTypeOf (deviceId);
 }
 
-/** The model at a chain position, by its device word; empty when the word is not answered. */
-juce::String modelAt (ChainSession& session, int position)
+/** The model at a chain position, by its device word. */
+DeviceModel modelAt (ChainSession& session, int position)
 {
     if (position == 0)
-        return "Zelvo Deck";
+        return {DeviceModel::Kind::controller};
 
     int deviceId = 0;
 
     if (!readProperty (session.device(), session.handle, position, DeviceProperty::DeviceId, 0, deviceId))
-        return {};
+        return {DeviceModel::Kind::notAnswered};
 
     switch (deviceTypeOf (deviceId))
     {
         case DeviceType::Loudspeaker:
-            return "Zelvo Sola";
+            return {DeviceModel::Kind::loudspeaker};
         case DeviceType::LoudspeakerWithLmx:
-            return "Zelvo Sola with Zelvo LMX";
+            return {DeviceModel::Kind::loudspeakerWithModule};
         case DeviceType::Controller:
-            return "Zelvo Deck";
+            return {DeviceModel::Kind::controller};
     }
 
-    return "unknown device (type " + juce::String (deviceId & 0xF) + ")";
+    return {DeviceModel::Kind::unknown, deviceId & 0xF};
 }
 
-/** The serial number at a chain position as the question names it. */
-juce::String serialAt (ChainSession& session, int position)
+/** The serial number at a chain position; nothing when not answered. */
+std::optional<int> serialAt (ChainSession& session, int position)
 {
     int serial = 0;
-    return readProperty (session.device(), session.handle, position, DeviceProperty::SerialNumber, 0, serial)
-               ? juce::String (serial)
-               : juce::String ("unknown");
+
+    if (!readProperty (session.device(), session.handle, position, DeviceProperty::SerialNumber, 0, serial))
+        return std::nullopt;
+
+    return serial;
 }
 
 /** False only for a processor the device word says the device lacks: the bass module's on a
@@ -141,30 +143,58 @@ bool deviceHas (std::optional<DeviceType> type, FirmwareComponent component)
 /** The version a component runs now, as the confirmation shows it. */
 struct CurrentVersion
 {
-    juce::String text;
+    /** As read; nothing for a component whose version property is the device word. */
+    std::optional<FirmwareVersion> read;
 
     /** The processor's own version, where the read names this very processor (not a version
         shared by two processors, nor the device word). */
     std::optional<FirmwareVersion> own;
 };
 
+/** "{model} {part} now: v4.8", through the lookup. */
+juce::String nowLine (const TextLookup& lookup, const juce::String& model, const juce::String& part,
+                      const CurrentVersion& current)
+{
+    if (!current.read.has_value())
+        return textOf (lookup, NEEDS_TRANS ("{model} {part} now: no version of its own"),
+                       {{"model", model}, {"part", part}});
+
+    return textOf (lookup, NEEDS_TRANS ("{model} {part} now: {version}"),
+                   {{"model", model}, {"part", part}, {"version", current.read->toText()}});
+}
+
+/** The question before the upload, through the session's lookup: one template per line. */
+juce::String uploadQuestion (ChainSession& session, const ChainDevice& device, const juce::String& nowText,
+                             const juce::File& file, FirmwareVersion target, const juce::StringArray& warnings)
+{
+    auto text = session.shownText (NEEDS_TRANS ("Upload this file by hand?")) + "\n\n" +
+                device.describe (session.textLookup) + "\n" + nowText + "\n" +
+                session.shownText (NEEDS_TRANS ("File: {file}, version {version}"),
+                                   {{"file", file.getFileName()}, {"version", target.toText()}});
+
+    if (!warnings.isEmpty())
+        text << "\n\n" << warnings.joinIntoString ("\n");
+
+    return text + "\n\n" + session.shownText (NEEDS_TRANS ("Cancel leaves the device as it is."));
+}
+
 /** The version the component runs now; nothing when the read that the user decides on fails
     (recorded as a failed read). Read as the update step reads it. */
 std::optional<CurrentVersion> currentVersionOf (ChainSession& session, int position, FirmwareComponent component,
-                                                UpdateTexts& texts)
+                                                UpdateResult& result)
 {
     if (versionPropertyOf (component) == DeviceProperty::DeviceId)
-        return CurrentVersion{"no version of its own", std::nullopt};
+        return CurrentVersion{std::nullopt, std::nullopt};
 
     if (!readBackVerifies (component))
-        return CurrentVersion{readComponentVersion (session, position, component).toText(), std::nullopt};
+        return CurrentVersion{readComponentVersion (session, position, component), std::nullopt};
 
-    const auto version = readCheckedComponentVersion (session, position, component, texts);
+    const auto version = readCheckedComponentVersion (session, position, component, result);
 
     if (!version.has_value())
         return std::nullopt;
 
-    return CurrentVersion{version->toText(), *version};
+    return CurrentVersion{*version, *version};
 }
 
 enum class UploadAnswer
@@ -179,49 +209,46 @@ enum class UploadAnswer
     wrong for it, and asks before anything is sent. Loudspeakers are switched on and refreshed
     first, so that they answer. */
 UploadAnswer askBeforeUpload (ChainSession& session, int position, FirmwareComponent component, const juce::File& file,
-                              FirmwareVersion target, UpdateTexts& texts)
+                              FirmwareVersion target, UpdateResult& result)
 {
     if (position > 0)
     {
-        if (!powerUpForUpdate (session, position, texts))
+        if (!powerUpForUpdate (session, position, result))
             return UploadAnswer::failed;
 
-        if (!refreshOrSay (session, texts, RefreshFailureLine::alsoOnConsole))
+        if (!refreshOrSay (session, result, RefreshFailureLine::alsoOnConsole))
             return UploadAnswer::failed;
     }
 
-    const auto model = modelAt (session, position);
-    const auto serialText = serialAt (session, position);
+    ChainDevice device{position, modelAt (session, position), serialAt (session, position), std::nullopt};
 
     juce::String componentModel, part;
     componentNames (component, componentModel, part);
-    const auto current = currentVersionOf (session, position, component, texts);
+    const auto current = currentVersionOf (session, position, component, result);
 
     if (!current.has_value())
         return UploadAnswer::failed;
 
-    const auto now = current->text;
-
+    const auto now = current->read.has_value() ? current->read->toText() : juce::String ("no version of its own");
+    const auto model = device.model.kind == DeviceModel::Kind::notAnswered ? juce::String ("model unknown")
+                                                                           : modelText (device.model, asEnglish);
     session.printToConsole ("Asking to upload " + file.getFileName() + " (" + target.toText() + ") to position " +
-                            juce::String (position) + ", " + (model.isNotEmpty() ? model : "model unknown") +
-                            ", serial " + serialText + ", " + part + " now " + now);
+                            juce::String (position) + ", " + model + ", serial " +
+                            (device.serial.has_value() ? juce::String (*device.serial) : juce::String ("unknown")) +
+                            ", " + part + " now " + now);
 
-    const auto warnings = uploadWarnings (typeAt (session, position), component, current->own, target);
+    // The device word is read again here, after the version, as the library has always been asked.
+    device.type = typeAt (session, position);
 
-    for (const auto& warning : warnings)
-        session.printToConsole ("Warning: " + warning);
+    for (const auto& warning : uploadWarnings (device.type, component, current->own, target))
+        session.printToConsole (warning);
 
-    auto text = "Upload this file by hand?\n\nDevice " + juce::String (position) + ": " +
-                (model.isNotEmpty() ? model : juce::String ("model not answered")) + ", serial number " + serialText +
-                "\n" + componentModel + " " + part + " now: " + now + "\nFile: " + file.getFileName() + ", version " +
-                target.toText();
+    const auto warnings = uploadWarnings (device.type, component, current->own, target, session.textLookup);
+    const auto question = uploadQuestion (session, device, nowLine (session.textLookup, componentModel, part, *current),
+                                          file, target, warnings);
 
-    if (!warnings.isEmpty())
-        text << "\n\nWarning: " << warnings.joinIntoString ("\nWarning: ");
-
-    text << "\n\nCancel leaves the device as it is.";
-
-    if (session.seams.prompts.confirmUpload ("Zelvo Update Tool", text, !warnings.isEmpty()))
+    if (session.seams.prompts.confirmUpload (session.shownText (NEEDS_TRANS ("Zelvo Update Tool")), question,
+                                             !warnings.isEmpty()))
         return UploadAnswer::upload;
 
     session.printToConsole ("Manual upload cancelled");
@@ -230,23 +257,23 @@ UploadAnswer askBeforeUpload (ChainSession& session, int position, FirmwareCompo
 
 /** The upload once it was confirmed; a quiet end when the user cancelled. */
 UpdateOutcome confirmAndUpload (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
-                                FirmwareVersion target, const ComponentFacts& facts, UpdateTexts& texts)
+                                FirmwareVersion target, const ComponentFacts& facts, UpdateResult& result)
 {
-    switch (askBeforeUpload (session, position, facts.component, file, target, texts))
+    switch (askBeforeUpload (session, position, facts.component, file, target, result))
     {
         case UploadAnswer::cancelled:
             return UpdateOutcome::quietEnd;
         case UploadAnswer::failed:
-            texts.failureText << facts.manualFailureLine;
+            result.failureLines.push_back (UpdateLine::componentFailed (facts.manualFailureLine));
             return UpdateOutcome::failed;
         case UploadAnswer::upload:
             break;
     }
 
-    if (!updateComponent (session, position, block, target, facts.component, texts))
+    if (!updateComponent (session, position, block, target, facts.component, result))
     {
-        if (!texts.interrupted)
-            texts.failureText << facts.manualFailureLine;
+        if (!result.interrupted)
+            result.failureLines.push_back (UpdateLine::componentFailed (facts.manualFailureLine));
 
         return UpdateOutcome::failed;
     }
@@ -255,13 +282,13 @@ UpdateOutcome confirmAndUpload (ChainSession& session, int position, const juce:
 }
 
 UpdateOutcome updateController (ChainSession& session, const juce::File& file, juce::MemoryBlock& block,
-                                FirmwareVersion target, UpdateTexts& texts)
+                                FirmwareVersion target, UpdateResult& result)
 {
-    if (!refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly))
+    if (!refreshOrSay (session, result, RefreshFailureLine::failureLinesOnly))
         return UpdateOutcome::failed;
 
     // The platform picks the firmware line: a failed read must not pass for line 1.
-    const auto platform = readCheckedVersion (session, 0, DeviceProperty::PlatformVersion, texts);
+    const auto platform = readCheckedVersion (session, 0, DeviceProperty::PlatformVersion, result);
 
     if (!platform.has_value())
         return UpdateOutcome::failed;
@@ -270,24 +297,21 @@ UpdateOutcome updateController (ChainSession& session, const juce::File& file, j
 
     if (facts == nullptr)
     {
-        texts.failureText << "Selected file (" << file.getFileName()
-                          << ") not applicable for Zelvo Deck, please select other file or other device.\n";
-        texts.failure.kind = FailureKind::fileChoice;
-        return UpdateOutcome::failed;
+        return refusedFile (result, UpdateLine::fileNotForController (file.getFileName()));
     }
 
-    return confirmAndUpload (session, 0, file, block, target, *facts, texts);
+    return confirmAndUpload (session, 0, file, block, target, *facts, result);
 }
 
 UpdateOutcome updateLoudspeaker (ChainSession& session, int position, const juce::File& file, juce::MemoryBlock& block,
-                                 FirmwareVersion target, UpdateTexts& texts)
+                                 FirmwareVersion target, UpdateResult& result)
 {
     const auto* facts = componentForFile (file, false, std::nullopt);
 
     if (facts == nullptr)
-        return refusedFile (texts, "Selected file not for speakers, please select other file or other device.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileNotForSpeakers));
 
-    return confirmAndUpload (session, position, file, block, target, *facts, texts);
+    return confirmAndUpload (session, position, file, block, target, *facts, result);
 }
 } // namespace
 
@@ -301,20 +325,44 @@ bool fitsUploadLength (juce::int64 fileSize) noexcept
 const juce::String firmwareFilePatterns = dialogPatterns();
 
 juce::StringArray uploadWarnings (std::optional<DeviceType> type, FirmwareComponent component,
-                                  std::optional<FirmwareVersion> running, FirmwareVersion target)
+                                  std::optional<FirmwareVersion> running, FirmwareVersion target,
+                                  const TextLookup& lookup)
 {
     juce::StringArray warnings;
 
     if (!deviceHas (type, component))
-        warnings.add ("this device has no Zelvo LMX bass module; the file is for a processor it does not have.");
+        warnings.add (textOf (lookup, NEEDS_TRANS ("Warning: this device has no Zelvo LMX bass module; the file is "
+                                                   "for a processor it does not have.")));
 
     if (target == FirmwareVersion{})
-        warnings.add ("the file's name carries no version (v0.0): the upload cannot be checked afterwards.");
+        warnings.add (textOf (lookup, NEEDS_TRANS ("Warning: the file's name carries no version (v0.0): the upload "
+                                                   "cannot be checked afterwards.")));
     else if (running.has_value() && isBehind (target, *running))
-        warnings.add ("the file's version " + target.toText() + " is older than the " + running->toText() +
-                      " the processor runs now.");
+        warnings.add (textOf (lookup,
+                              NEEDS_TRANS ("Warning: the file's version {version} is older than the {running} the "
+                                           "processor runs now."),
+                              {{"version", target.toText()}, {"running", running->toText()}}));
 
     return warnings;
+}
+
+juce::String modelText (const DeviceModel& model, const TextLookup& lookup)
+{
+    switch (model.kind)
+    {
+        case DeviceModel::Kind::controller:
+            return "Zelvo Deck";
+        case DeviceModel::Kind::loudspeaker:
+            return "Zelvo Sola";
+        case DeviceModel::Kind::loudspeakerWithModule:
+            return textOf (lookup, NEEDS_TRANS ("Zelvo Sola with Zelvo LMX"));
+        case DeviceModel::Kind::unknown:
+            return textOf (lookup, NEEDS_TRANS ("unknown device (type {type})"), {{"type", juce::String (model.type)}});
+        case DeviceModel::Kind::notAnswered:
+            break;
+    }
+
+    return textOf (lookup, NEEDS_TRANS ("model not answered"));
 }
 
 std::vector<ChainDevice> readChainDevices (ChainSession& session)
@@ -322,18 +370,22 @@ std::vector<ChainDevice> readChainDevices (ChainSession& session)
     std::vector<ChainDevice> devices;
 
     for (int position = 0; position < session.numDevices; ++position)
-    {
-        const auto model = modelAt (session, position);
-        devices.push_back ({position, model.isNotEmpty() ? model : juce::String ("model not answered"),
-                            serialAt (session, position), typeAt (session, position)});
-    }
+        devices.push_back (
+            {position, modelAt (session, position), serialAt (session, position), typeAt (session, position)});
 
     return devices;
 }
 
-juce::String ChainDevice::describe() const
+juce::String ChainDevice::describe (const TextLookup& lookup) const
 {
-    return "Device " + juce::String (position) + ": " + model + ", serial number " + serial;
+    const auto modelShown = modelText (model, lookup);
+
+    if (!serial.has_value())
+        return textOf (lookup, NEEDS_TRANS ("Device {position}: {model}, serial number unknown"),
+                       {{"position", juce::String (position)}, {"model", modelShown}});
+
+    return textOf (lookup, NEEDS_TRANS ("Device {position}: {model}, serial number {serial}"),
+                   {{"position", juce::String (position)}, {"model", modelShown}, {"serial", juce::String (*serial)}});
 }
 
 juce::String filePatternsFor (const ChainDevice& device)
@@ -358,7 +410,7 @@ juce::File firmwareFolder()
     return runningExecutableFile().getParentDirectory().getChildFile ("firmware");
 }
 
-UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts& texts,
+UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateResult& result,
                                const FirmwareFileReader& readFile, const FileDialogText& dialog)
 {
     session.printToConsole ("Update - non-auto");
@@ -368,12 +420,14 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     // Said before the file dialog: a file picked for a device that is not there would be picked in vain.
     if (position < 0 || position > session.numDevices - 1)
     {
-        texts.failureText << "Device is not in chain.\nPlease select different device number.\n";
-        texts.failure.kind = FailureKind::notInChain;
+        result.failureLines.push_back (UpdateLine::of (LineKind::notInChain));
+        result.failure.kind = FailureKind::notInChain;
         return UpdateOutcome::failed;
     }
 
-    const auto chosen = session.seams.prompts.chooseFile (dialog.title, folder, dialog.patterns);
+    const auto title =
+        dialog.title.isNotEmpty() ? dialog.title : session.shownText (NEEDS_TRANS ("Select firmware file"));
+    const auto chosen = session.seams.prompts.chooseFile (title, folder, dialog.patterns);
 
     if (!chosen.has_value())
     {
@@ -385,30 +439,30 @@ UpdateOutcome runManualUpdate (ChainSession& session, int position, UpdateTexts&
     const auto file = chosen->isNotEmpty() ? fileAt (*chosen) : juce::File();
 
     if (!file.existsAsFile())
-        return refusedFile (texts, "Selected file does not exist, aborting.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileMissing));
 
     // A pipe or device reports no size and would block the read: named for what it is.
     if (!isRegularFile (file))
-        return refusedFile (texts, "Selected file is not a regular file, aborting.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileNotRegular));
 
     if (file.getSize() == 0)
-        return refusedFile (texts, "Selected file is empty, aborting.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileEmpty));
 
     if (!fitsUploadLength (file.getSize()))
-        return refusedFile (texts, "Selected file is too large, aborting.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileTooLarge));
 
     juce::MemoryBlock block;
 
     // Half a file must never reach a processor.
     if (!(readFile ? readFile (file, block) : readWholeFile (file, block)))
-        return refusedFile (texts, "Selected file could not be read, aborting.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileUnreadable));
 
     if (block.isEmpty())
-        return refusedFile (texts, "Selected file is empty, aborting.\n");
+        return refusedFile (result, UpdateLine::of (LineKind::fileEmpty));
 
     const auto target = versionFromFileName (file.getFileNameWithoutExtension());
 
-    return position == 0 ? updateController (session, file, block, target, texts)
-                         : updateLoudspeaker (session, position, file, block, target, texts);
+    return position == 0 ? updateController (session, file, block, target, result)
+                         : updateLoudspeaker (session, position, file, block, target, result);
 }
 } // namespace zelvo

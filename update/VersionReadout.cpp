@@ -26,9 +26,9 @@ FirmwareVersion readShownVersion (ChainSession& session, int position, DevicePro
     return tryReadVersion (session, position, property).value_or (FirmwareVersion{});
 }
 
-bool refresh (ChainSession& session, UpdateTexts& texts)
+bool refresh (ChainSession& session, UpdateResult& result)
 {
-    return refreshOrSay (session, texts, RefreshFailureLine::failureTextOnly);
+    return refreshOrSay (session, result, RefreshFailureLine::failureLinesOnly);
 }
 
 // The console line of one component's version, e.g. "Speaker 1 PIC ApplicationCode v4.8".
@@ -43,15 +43,15 @@ bool dspStillBooting (FirmwareVersion dspApp) noexcept
 }
 } // namespace
 
-ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts, ControllerReadout& readout)
+ReadoutResult readControllerVersions (ChainSession& session, UpdateResult& result, ControllerReadout& readout)
 {
     constexpr int controller = 0;
     readout = {};
 
-    if (!refresh (session, texts))
+    if (!refresh (session, result))
         return ReadoutResult::failed;
 
-    const auto deviceId = readCheckedValue (session, controller, DeviceProperty::DeviceId, texts);
+    const auto deviceId = readCheckedValue (session, controller, DeviceProperty::DeviceId, result);
 
     if (!deviceId.has_value())
         return ReadoutResult::failed;
@@ -60,8 +60,8 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
 
     if (readout.deviceId == 0)
     {
-        texts.failureText << "Zelvo Deck is <V1.0, not compatible for updates";
-        texts.failure.kind = FailureKind::incompatible;
+        result.failureLines.push_back (UpdateLine::of (LineKind::controllerTooOld));
+        result.failure.kind = FailureKind::incompatible;
         return ReadoutResult::failed;
     }
 
@@ -73,7 +73,7 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     {
         session.clock().waitMs (bootWaitMs);
 
-        if (!refresh (session, texts))
+        if (!refresh (session, result))
             return ReadoutResult::failed;
 
         app = tryReadVersion (session, controller, appVersion);
@@ -83,14 +83,14 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     }
 
     // The version decides what is flashed: after the wait it must really have been read.
-    if (!app.has_value() && !(app = readCheckedVersion (session, controller, appVersion, texts)))
+    if (!app.has_value() && !(app = readCheckedVersion (session, controller, appVersion, result)))
         return ReadoutResult::failed;
 
     readout.app = *app;
     session.printToConsole ("Zelvo Deck deviceID: " + juce::String (readout.deviceId));
     session.printToConsole (readoutLine (controller, FirmwareComponent::ControllerApp, readout.app));
 
-    const auto platform = readCheckedVersion (session, controller, DeviceProperty::PlatformVersion, texts);
+    const auto platform = readCheckedVersion (session, controller, DeviceProperty::PlatformVersion, result);
 
     if (!platform.has_value())
         return ReadoutResult::failed;
@@ -103,15 +103,15 @@ ReadoutResult readControllerVersions (ChainSession& session, UpdateTexts& texts,
     return ReadoutResult::ok;
 }
 
-ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, UpdateTexts& texts,
+ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, UpdateResult& result,
                                        LoudspeakerReadout& readout)
 {
     readout = {};
 
-    if (!refresh (session, texts))
+    if (!refresh (session, result))
         return ReadoutResult::failed;
 
-    const auto deviceId = readCheckedValue (session, position, DeviceProperty::DeviceId, texts);
+    const auto deviceId = readCheckedValue (session, position, DeviceProperty::DeviceId, result);
 
     if (!deviceId.has_value())
         return ReadoutResult::failed;
@@ -133,7 +133,7 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
         {
             session.clock().waitMs (bootWaitMs);
 
-            if (!refresh (session, texts))
+            if (!refresh (session, result))
                 return ReadoutResult::failed;
 
             dspApp = tryReadVersion (session, position, dspAppVersion);
@@ -143,20 +143,20 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
         }
     }
 
-    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, dspAppVersion, texts)))
+    if (!dspApp.has_value() && !(dspApp = readCheckedVersion (session, position, dspAppVersion, result)))
         return ReadoutResult::failed;
 
     readout.dspApp = *dspApp;
     readout.serial = readShownValue (session, position, DeviceProperty::SerialNumber);
 
-    const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, texts);
+    const auto dspBoot = readCheckedComponentVersion (session, position, FirmwareComponent::DspBootloader, result);
 
     if (!dspBoot.has_value())
         return ReadoutResult::failed;
 
     readout.dspBoot = *dspBoot;
 
-    const auto picApp = readCheckedComponentVersion (session, position, FirmwareComponent::PicApp, texts);
+    const auto picApp = readCheckedComponentVersion (session, position, FirmwareComponent::PicApp, result);
 
     if (!picApp.has_value())
         return ReadoutResult::failed;
@@ -174,7 +174,7 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
 
     if (type == DeviceType::LoudspeakerWithLmx)
     {
-        const auto lmxApp = readCheckedComponentVersion (session, position, FirmwareComponent::LmxApp, texts);
+        const auto lmxApp = readCheckedComponentVersion (session, position, FirmwareComponent::LmxApp, result);
 
         if (!lmxApp.has_value())
             return ReadoutResult::failed;
@@ -190,46 +190,26 @@ ReadoutResult readLoudspeakerVersions (ChainSession& session, int position, Upda
 }
 
 void reportCurrentVersion (ChainSession& session, const juce::String& deviceLabel, const juce::String& partLabel,
-                           FirmwareVersion target, FirmwareVersion current, UpdateTexts& texts)
+                           FirmwareVersion target, FirmwareVersion current, UpdateResult& result)
 {
-    const auto line = current == target
-                          ? deviceLabel + " " + partLabel + " is already up-to-date. (" + target.toText() + ")"
-                          : deviceLabel + " " + partLabel + " version found (" + target.toText() + "). Currently " +
-                                deviceLabel + " is v(" + juce::String (current.major) + "." +
-                                juce::String (current.minor) + ")";
-
-    session.printToConsole (line);
-    texts.summaryText << line << "\n";
+    saySummary (session, result, UpdateLine::current (deviceLabel, partLabel, target, current));
 }
 
-void reportUnverifiedUpload (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+void reportUnverifiedUpload (ChainSession& session, UpdateResult& result, int position, const juce::String& model,
                              const juce::String& part, FirmwareVersion target, FirmwareVersion after)
 {
-    const auto device = model + " " + juce::String (position);
-    session.printToConsole (device + " New readout for " + part + " " + after.toText());
-
-    const auto line =
-        device + " " + part + " " + target.toText() + " was sent; this upload cannot be verified by reading back";
-    session.printToConsole (line);
-    texts.summaryText << line << "\n";
+    session.printToConsole (model + " " + juce::String (position) + " New readout for " + part + " " + after.toText());
+    saySummary (session, result, UpdateLine::sentUnverified (position, model, part, target));
 }
 
-void reportNewVersion (ChainSession& session, UpdateTexts& texts, int position, const juce::String& model,
+void reportNewVersion (ChainSession& session, UpdateResult& result, int position, const juce::String& model,
                        const juce::String& part, FirmwareVersion target, FirmwareVersion before, FirmwareVersion after)
 {
-    const auto device = model + " " + juce::String (position);
-    session.printToConsole (device + " New readout for " + part + " " + after.toText());
+    session.printToConsole (model + " " + juce::String (position) + " New readout for " + part + " " + after.toText());
 
     if (after == target)
-    {
-        const auto line = device + " updated from " + before.toText() + " to " + after.toText();
-        session.printToConsole (line);
-        texts.summaryText << line << "\n";
-        return;
-    }
-
-    const auto line = device + " update failed! Expected " + target.toText() + ". But currently is " + after.toText();
-    session.printToConsole (line);
-    texts.failureText << line << "\n";
+        saySummary (session, result, UpdateLine::updated (position, model, before, after));
+    else
+        sayFailure (session, result, UpdateLine::versionMismatch (position, model, target, after));
 }
 } // namespace zelvo

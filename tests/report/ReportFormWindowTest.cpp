@@ -144,6 +144,37 @@ TEST_F (ReportFormWindowTest, ReturnInAFieldWithUntouchedPromptsGivesThePrompts)
         prompts);
 }
 
+// The report goes to the support team in English: a prompt shown in the user's language and left
+// untouched goes in as its English prompt; what the user typed goes in as typed.
+TEST_F (ReportFormWindowTest, AnUntouchedTranslatedPromptGoesIntoTheReportInEnglish)
+{
+    // The tool's language for this test only.
+    struct Translation
+    {
+        ~Translation() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    } translation;
+
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings ("language: Test\n"
+                                    "\"Please enter your full name here\" = \"Bitte geben Sie Ihren Namen ein\"\n"
+                                    "\"Please enter your location here\" = \"Bitte geben Sie Ihren Ort ein\"\n"
+                                    "\"Country:\" = \"Land:\"\n",
+                                    false));
+
+    ReportFormWindow form;
+    settle (form);
+    EXPECT_EQ (field (form, "CustomerName").getText(), "Bitte geben Sie Ihren Namen ein");
+    typeInto (field (form, "CustomerCountry"), "Bitte geben Sie Ihren Ort ein, Wien");
+    pressKey (field (form, "CustomerEmail"), juce::KeyPress (juce::KeyPress::returnKey));
+    deliverMessages (form);
+
+    const auto details = form.getDetails();
+    ASSERT_TRUE (details.has_value());
+    EXPECT_EQ (details->name, prompts[0]);
+    EXPECT_EQ (details->country, "Bitte geben Sie Ihren Ort ein, Wien");
+    EXPECT_EQ (details->email, prompts[2]);
+}
+
 TEST_F (ReportFormWindowTest, TypingReplacesThePromptOfTheFocusedField)
 {
     ReportFormWindow form;

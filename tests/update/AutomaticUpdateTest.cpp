@@ -129,7 +129,7 @@ TEST (AutomaticUpdateTest, AnUpToDateChainIsOnlyRead)
 TEST (AutomaticUpdateTest, AChainThatCountsNoDevicesEndsFailedAndNamesThePort)
 {
     SimulatedSession sim (scenarioWith ("[]"));
-    UpdateTexts texts;
+    UpdateResult texts;
     EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::failed);
 
     const juce::String line = "No devices answered on COM3: nothing was updated.";
@@ -347,7 +347,7 @@ TEST (AutomaticUpdateTest, APositionOfAnotherTypeIsPoweredRefreshedAndNamedOnly)
         SCOPED_TRACE (deviceId);
         SimulatedSession sim (scenarioWith (chainOf (
             {upToDateController, R"({ "deviceId": )" + juce::String (deviceId) + R"(, "appVersion": "1.0" })"})));
-        UpdateTexts texts;
+        UpdateResult texts;
         EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::finished);
 
         const auto named =

@@ -23,14 +23,14 @@ const juce::String chain = scenarioWith (R"([
 const char* const libraryError = "No answer on COM3";
 
 /** What a run does on the session: an update, a manual update or a status check. */
-using Steps = std::function<bool (SimulatedSession&, UpdateTexts&)>; // true: the run ended failed
+using Steps = std::function<bool (SimulatedSession&, UpdateResult&)>; // true: the run ended failed
 
-bool automaticUpdate (SimulatedSession& sim, UpdateTexts& texts)
+bool automaticUpdate (SimulatedSession& sim, UpdateResult& texts)
 {
     return runUpdate (sim.session, false, 0, texts) == UpdateOutcome::failed;
 }
 
-bool status (SimulatedSession& sim, UpdateTexts& texts)
+bool status (SimulatedSession& sim, UpdateResult& texts)
 {
     return checkChainStatus (sim.session, texts).failed;
 }
@@ -40,7 +40,7 @@ bool status (SimulatedSession& sim, UpdateTexts& texts)
 int nthRead (const Steps& steps, int position, DeviceProperty property, int occurrence)
 {
     SimulatedSession dry (chain);
-    UpdateTexts texts;
+    UpdateResult texts;
     steps (dry, texts);
     int nth = 0, seen = 0;
 
@@ -76,10 +76,10 @@ void expectFailedRunOn (const Steps& steps, const FailedRead& row)
 
     SimulatedSession sim (chain);
     sim.chain.addFault ({"GetDeviceProperties", nth, 1, libraryError});
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_TRUE (steps (sim, texts));
-    EXPECT_EQ (texts.failureText, row.failureText);
+    EXPECT_EQ (texts.failureText(), row.failureText);
 
     const auto line = juce::String (row.failureText).upToFirstOccurrenceOf ("\n", false, false);
     const auto lines = sim.console.getLines();
@@ -152,7 +152,7 @@ TEST (CheckedRead, AFailedDecidingReadEndsTheManualUpdate)
     const auto manualUpdate = [] (const juce::File& file, int position)
     {
         return Steps (
-            [file, position] (SimulatedSession& sim, UpdateTexts& texts)
+            [file, position] (SimulatedSession& sim, UpdateResult& texts)
             {
                 sim.prompts.chosenFile = file.getFullPathName();
                 return runUpdate (sim.session, true, position, texts) == UpdateOutcome::failed;
@@ -193,10 +193,10 @@ TEST (CheckedRead, AReadThatFailsOnlyWhileAProcessorBootsCountsAsBooting)
         SimulatedSession sim (chain);
         sim.chain.addFault (
             {"GetDeviceProperties", nthRead (automaticUpdate, row.position, row.property, 1), 1, libraryError});
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::finished);
-        EXPECT_EQ (texts.failureText, "");
+        EXPECT_EQ (texts.failureText(), "");
         EXPECT_TRUE (sim.console.getLines().contains (row.bootLine));
         EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9") << "the update went on";
     }
@@ -211,9 +211,9 @@ TEST (CheckedRead, AVersionStillUnreadWhenTheBootWaitEndsIsAFailedRead)
     for (int nth = first; nth < first + 11; ++nth)
         sim.chain.addFault ({"GetDeviceProperties", nth, 1, libraryError});
 
-    UpdateTexts texts;
+    UpdateResult texts;
     EXPECT_EQ (runUpdate (sim.session, false, 0, texts), UpdateOutcome::failed);
-    EXPECT_EQ (texts.failureText, "Failed to read AppVersion from Zelvo Deck\n");
+    EXPECT_EQ (texts.failureText(), "Failed to read AppVersion from Zelvo Deck\n");
     EXPECT_EQ (sim.clock.waits(), std::vector<int> (9, 1000));
     EXPECT_EQ (sim.chain.callNames().indexOf ("UploadLDRStart"), -1) << "the controller was not flashed as 0.0";
 }

@@ -44,7 +44,7 @@ TEST (ComponentUpdateTest, LdrStartAddressLine)
         SCOPED_TRACE (row.component);
         SimulatedSession sim (twoSpeakers);
         auto image = ldrBringing ("5.2");
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_TRUE (
             updateComponent (sim.session, 1, image, {5, 2}, static_cast<FirmwareComponent> (row.component), texts));
@@ -59,13 +59,13 @@ TEST (ComponentUpdateTest, AFailedUploadIsNamedAndEndsTheStepWithoutRebootWait)
     SimulatedSession sim (twoSpeakers);
     sim.chain.addFault ({"UploadHEXPart", 5, 1, "Timeout on COM3"});
     auto image = picAppImage().copy();
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_FALSE (updateComponent (sim.session, 2, image, {4, 9}, FirmwareComponent::PicApp, texts));
 
     const auto line = "Zelvo Sola2 PIC app update failed during upload with code [3]. Aborting.";
     EXPECT_EQ (sim.console.getLines()[sim.console.getLines().size() - 1], line);
-    EXPECT_EQ (texts.failureText, juce::String (line) + "\n");
+    EXPECT_EQ (texts.failureText(), juce::String (line) + "\n");
     EXPECT_EQ (sim.jobs.titles, juce::StringArray ({"Step (3/3) \nZelvo Sola (2) updating PIC app to v4.9"}));
     EXPECT_FALSE (contains (sim.console.getLines(), "reboot"));
 }
@@ -74,7 +74,7 @@ TEST (ComponentUpdateTest, TheControllerIsNeverPoweredUp)
 {
     SimulatedSession sim (twoSpeakers);
     auto image = controllerImageLine2().copy();
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_TRUE (updateComponent (sim.session, 0, image, {3, 9}, FirmwareComponent::ControllerApp, texts));
     EXPECT_FALSE (sim.chain.callNames().contains ("GetPowerStatus"));
@@ -101,7 +101,7 @@ TEST (ComponentUpdateTest, ADspThatStillBootsIsReadOnceMoreAfterASecond)
         SimulatedSession sim (twoSpeakers.replace (
             "\"ports\"", "\"bootRefreshes\": " + juce::String (row.bootRefreshes) + ", \"ports\""));
         auto image = ldrBringing (row.brings);
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_TRUE (updateComponent (sim.session, 1, image, {5, 2}, FirmwareComponent::DspApp, texts));
 
@@ -119,10 +119,10 @@ TEST (ComponentUpdateTest, AComponentWithoutTransferFailsSilently)
 {
     SimulatedSession sim (twoSpeakers);
     juce::MemoryBlock image (64, true);
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_FALSE (updateComponent (sim.session, 1, image, {1, 0}, static_cast<FirmwareComponent> (10), texts));
-    EXPECT_EQ (texts.failureText, "Unknown target ID\n");
+    EXPECT_EQ (texts.failureText(), "Unknown target ID\n");
     EXPECT_FALSE (contains (sim.console.getLines(), "Unknown"));
     EXPECT_TRUE (sim.jobs.titles.isEmpty());
 }
@@ -147,11 +147,11 @@ TEST (ComponentUpdateTest, FailuresAroundTheUpload)
         SimulatedSession sim (twoSpeakers);
         sim.chain.addFault (row.fault);
         auto image = ldrBringing ("1.2");
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_FALSE (updateComponent (sim.session, 1, image, {1, 2}, FirmwareComponent::DspBootloader, texts));
         EXPECT_EQ (sim.console.getLines()[sim.console.getLines().size() - 1], row.line);
-        EXPECT_EQ (texts.failureText, juce::String (row.line) + "\n");
+        EXPECT_EQ (texts.failureText(), juce::String (row.line) + "\n");
         EXPECT_EQ (sim.chain.callNames().contains ("UploadLDREnd"), row.uploaded);
         EXPECT_FALSE (contains (sim.console.getLines(), "New readout"));
     }
@@ -188,15 +188,16 @@ TEST (ComponentUpdateTest, AnUploadThatNeverRanIsNoSuccessLeftFromTheLastOne)
 
     // The previous upload's success.
     auto firstImage = ldrBringing ("1.1");
-    UpdateTexts firstTexts;
+    UpdateResult firstTexts;
     ASSERT_TRUE (updateComponent (session, 1, firstImage, {1, 1}, FirmwareComponent::DspBootloader, firstTexts));
-    ASSERT_EQ (firstTexts.failureText, juce::String());
+    ASSERT_EQ (firstTexts.failureText(), juce::String());
 
     auto image = ldrBringing ("1.2");
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_FALSE (updateComponent (session, 1, image, {1, 2}, FirmwareComponent::DspBootloader, texts));
-    EXPECT_EQ (texts.failureText, "Zelvo Sola1 DSP Bootloader update failed during upload with code [0]. Aborting.\n");
+    EXPECT_EQ (texts.failureText(),
+               "Zelvo Sola1 DSP Bootloader update failed during upload with code [0]. Aborting.\n");
 }
 
 TEST (ComponentUpdateTest, OnlyAComponentWithAVersionOfItsOwnCanFailItsVerdict)
@@ -213,18 +214,18 @@ TEST (ComponentUpdateTest, OnlyAComponentWithAVersionOfItsOwnCanFailItsVerdict)
         SCOPED_TRACE (row.component);
         SimulatedSession sim (twoSpeakers);
         auto image = ldrBringing ("1.0");
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_TRUE (
             updateComponent (sim.session, 1, image, {9, 9}, static_cast<FirmwareComponent> (row.component), texts));
-        EXPECT_EQ (texts.failureText.contains ("update failed! Expected v9.9"), row.judged);
+        EXPECT_EQ (texts.failureText().contains ("update failed! Expected v9.9"), row.judged);
         EXPECT_EQ (texts.verdictMismatch, row.judged);
 
         // The filters' read-back is the device word: their line says what is known, and no more.
         const juce::String sent =
             "Zelvo Sola 1 DSP Filters v9.9 was sent; this upload cannot be verified by reading back";
         EXPECT_EQ (sim.console.getLines().contains (sent), !row.judged);
-        EXPECT_EQ (texts.summaryText, row.judged ? juce::String() : sent + "\n");
+        EXPECT_EQ (texts.summaryText(), row.judged ? juce::String() : sent + "\n");
     }
 }
 
@@ -265,7 +266,7 @@ TEST (ComponentUpdateTest, AVersionOfZeroRightAfterTheUploadIsReadAgainUpToTheTe
                             : row.component == FirmwareComponent::LmxApp
                                 ? lmxAppImage().brings
                                 : FirmwareVersion{row.brings[0] - '0', row.brings[2] - '0'};
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_TRUE (updateComponent (sim.session, row.position, image, target, row.component, texts));
 
@@ -294,7 +295,7 @@ TEST (ComponentUpdateTest, AVersionOfZeroRightAfterTheUploadIsReadAgainUpToTheTe
     // The line names the processor and the read.
     SimulatedSession sim (twoSpeakers.replace ("\"ports\"", "\"bootReads\": 1, \"ports\""));
     auto image = picAppImage().copy();
-    UpdateTexts texts;
+    UpdateResult texts;
     EXPECT_TRUE (updateComponent (sim.session, 1, image, picAppImage().brings, FirmwareComponent::PicApp, texts));
     const auto lines = sim.console.getLines();
     EXPECT_EQ (lines.indexOf ("Zelvo Sola 1 PIC app still booting (v0.0), reading again: 2/10") + 2,
@@ -308,7 +309,7 @@ TEST (ComponentUpdateTest, AReadBackThatCannotVerifyIsNotWaitedOn)
         { "deviceId": 0, "appVersion": "4.8" } ])",
                                         "[]", true));
     auto image = ldrBringing ("1.0");
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_TRUE (updateComponent (sim.session, 1, image, {1, 0}, FirmwareComponent::DspFilters, texts));
     EXPECT_FALSE (contains (sim.console.getLines(), "still booting"));
@@ -317,7 +318,7 @@ TEST (ComponentUpdateTest, AReadBackThatCannotVerifyIsNotWaitedOn)
         << "only the LDR transfer's pause before its first part";
     EXPECT_TRUE (sim.console.getLines().contains (
         "Zelvo Sola 1 DSP Filters v1.0 was sent; this upload cannot be verified by reading back"));
-    EXPECT_TRUE (texts.failureText.isEmpty());
+    EXPECT_TRUE (texts.failureText().isEmpty());
 }
 
 TEST (ComponentUpdateTest, PositionsLostInTheControllersRestartAreNamed)
@@ -340,12 +341,12 @@ TEST (ComponentUpdateTest, PositionsLostInTheControllersRestartAreNamed)
         SimulatedSession sim (twoSpeakers.replace (
             "\"ports\"", "\"devicesAfterControllerRestart\": " + juce::String (row.countAfter) + ", \"ports\""));
         auto image = ldrBringing ("3.9");
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_TRUE (updateComponent (sim.session, 0, image, {3, 9}, FirmwareComponent::ControllerApp, texts));
         EXPECT_EQ (sim.session.numDevices, row.countAfter);
         EXPECT_EQ (texts.chainShrank, !row.lost.isEmpty());
-        EXPECT_EQ (texts.failureText, row.lost.isEmpty() ? juce::String() : row.lost.joinIntoString ("\n") + "\n");
+        EXPECT_EQ (texts.failureText(), row.lost.isEmpty() ? juce::String() : row.lost.joinIntoString ("\n") + "\n");
 
         // Named right after the rediscovery, before the controller is read back.
         const auto lines = sim.console.getLines();

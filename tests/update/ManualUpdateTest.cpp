@@ -228,7 +228,7 @@ TEST_F (ManualUpdateTest, AControllerFileWhoseRestartLosesSpeakersEndsFailedNami
     SimulatedSession sim (
         chainWithController ("0.2").replace ("\"ports\"", "\"devicesAfterControllerRestart\": 2, \"ports\""));
     const auto& image = controllerImageLine1();
-    UpdateTexts texts;
+    UpdateResult texts;
     sim.prompts.chosenFile = write ("deck_2_7.zd", image.data, image.size).getFullPathName();
 
     EXPECT_EQ (runUpdate (sim.session, true, 0, texts), UpdateOutcome::failed);
@@ -240,7 +240,7 @@ TEST_F (ManualUpdateTest, AFileThatCannotBeReadWholeStopsBeforeTheUpload)
 {
     SimulatedSession sim (chainWithController ("0.2"));
     sim.prompts.chosenFile = write ("fw_4_9.pic").getFullPathName();
-    UpdateTexts texts;
+    UpdateResult texts;
 
     const auto outcome = runManualUpdate (sim.session, 1, texts,
                                           [] (const juce::File&, juce::MemoryBlock& block)
@@ -250,7 +250,7 @@ TEST_F (ManualUpdateTest, AFileThatCannotBeReadWholeStopsBeforeTheUpload)
                                           });
 
     EXPECT_EQ (outcome, UpdateOutcome::failed);
-    EXPECT_EQ (texts.failureText, "Selected file could not be read, aborting.\n");
+    EXPECT_EQ (texts.failureText(), "Selected file could not be read, aborting.\n");
     EXPECT_TRUE (sim.chain.calls().empty());
 }
 
@@ -318,7 +318,7 @@ TEST_F (ManualUpdateTest, AVerdictOnlyWhereTheReadBackCanTell)
     {
         SCOPED_TRACE (row.fileName);
         SimulatedSession sim (chainWithController ("0.2"));
-        UpdateTexts texts;
+        UpdateResult texts;
         sim.prompts.chosenFile = write (row.fileName, row.content).getFullPathName();
 
         const auto outcome = runUpdate (sim.session, true, 1, texts);
@@ -394,7 +394,7 @@ TEST_F (ManualUpdateTest, OneConfirmationNamesTheTargetAndTheFileAndCancelUpload
         SCOPED_TRACE (row.fileName);
         SimulatedSession sim (namedChain);
         sim.prompts.uploadAnswer = false;
-        UpdateTexts texts;
+        UpdateResult texts;
         sim.prompts.chosenFile = write (row.fileName, picAppImage().data, picAppImage().size).getFullPathName();
 
         EXPECT_EQ (runUpdate (sim.session, true, row.position, texts), UpdateOutcome::quietEnd);
@@ -589,7 +589,7 @@ TEST_F (ManualUpdateTest, TheSingleDeviceUpdateAsksForADeviceOfTheChainThenForIt
         SCOPED_TRACE (row.name);
         SimulatedSession sim (row.chain);
         sim.prompts.chosenDevice = row.chosen;
-        UpdateTexts texts;
+        UpdateResult texts;
         const auto outcome = runSingleDeviceUpdate (sim.session, texts);
 
         ASSERT_EQ (sim.prompts.deviceQuestions.size(), 1);
@@ -622,7 +622,7 @@ TEST_F (ManualUpdateTest, TheSingleDeviceUpdateUploadsToTheChosenDevice)
     SimulatedSession sim (namedChain);
     sim.prompts.chosenDevice = 1;
     sim.prompts.chosenFile = write ("sola_4_9.pic", picAppImage().data, picAppImage().size).getFullPathName();
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_EQ (runSingleDeviceUpdate (sim.session, texts), UpdateOutcome::finished);
     EXPECT_EQ (boxOf (sim), "Update finished !\n\nZelvo Sola 1 updated from v4.8 to v4.9\n");

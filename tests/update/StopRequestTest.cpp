@@ -106,7 +106,7 @@ TEST (StopRequestTest, TheRunStopsAtTheFirstPlaceNoUploadIsCutAndSaysAfterWhat)
     {
         SCOPED_TRACE (row.stopLine);
         StoppingSession run (twoUploadsBehind, row.stopLine);
-        UpdateTexts texts;
+        UpdateResult texts;
 
         EXPECT_EQ (runUpdate (run.session, false, 0, texts), UpdateOutcome::failed);
         EXPECT_TRUE (texts.interrupted);
@@ -117,7 +117,7 @@ TEST (StopRequestTest, TheRunStopsAtTheFirstPlaceNoUploadIsCutAndSaysAfterWhat)
         // The line is printed once, stands in the failed box, and no failure line blames an upload.
         const auto lines = run.sim.console.getLines();
         EXPECT_EQ (std::count (lines.begin(), lines.end(), row.interruptedLine), 1);
-        EXPECT_EQ (texts.failureText, row.interruptedLine + "\n");
+        EXPECT_EQ (texts.failureText(), row.interruptedLine + "\n");
         EXPECT_TRUE (run.sim.prompts.messages.back().text.startsWith ("Update FAILED !\n\n" + row.interruptedLine));
         const auto explanation = splitFailureBox (run.sim.prompts.messages.back().text).explanation;
         EXPECT_FALSE (explanation.contains ("Cause: ")) << explanation;
@@ -133,7 +133,7 @@ TEST (StopRequestTest, AFlashStoppedDuringItsUploadEndsItAndSaysSo)
     const auto file = folder.getChildFile ("dsp_5_2.dsp");
     ASSERT_TRUE (folder.createDirectory() && file.replaceWithText ("ZELVO_FW_VERSION=5.2"));
     run.sim.prompts.chosenFile = file.getFullPathName();
-    UpdateTexts texts;
+    UpdateResult texts;
 
     EXPECT_EQ (runUpdate (run.session, true, 1, texts), UpdateOutcome::failed);
     folder.deleteRecursively();
@@ -141,8 +141,8 @@ TEST (StopRequestTest, AFlashStoppedDuringItsUploadEndsItAndSaysSo)
     EXPECT_TRUE (texts.interrupted);
     EXPECT_EQ (run.uploadCalls(), (juce::StringArray{"UploadLDRStart", "UploadLDREnd"}));
     EXPECT_EQ (run.sim.versionAt (1, DeviceProperty::DspAppVersion), "5.2");
-    EXPECT_EQ (texts.failureText, "Update interrupted after Zelvo Sola (1) DSP Application; nothing was started "
-                                  "after it. Run the update again to finish the chain.\n");
+    EXPECT_EQ (texts.failureText(), "Update interrupted after Zelvo Sola (1) DSP Application; nothing was started "
+                                    "after it. Run the update again to finish the chain.\n");
 }
 
 TEST (StopRequestTest, WhoEndsTheRunDependsOnWhetherAnUploadRuns)

@@ -36,7 +36,7 @@ juce::StringArray bootLines (const juce::String& prefix, const juce::String& ver
 TEST (ControllerReadoutTest, StillAtZeroWaitsNineSecondsAndGoesOn)
 {
     SimulatedSession sim (controllerAt ("0.0"));
-    UpdateTexts texts;
+    UpdateResult texts;
     ControllerReadout readout;
 
     EXPECT_EQ (readControllerVersions (sim.session, texts, readout), ReadoutResult::ok);
@@ -49,13 +49,13 @@ TEST (ControllerReadoutTest, StillAtZeroWaitsNineSecondsAndGoesOn)
         sim.chain.callNames().joinIntoString (",").replace ("GetDeviceProperties", "P").replace ("RefreshData", "R"),
         "R,P,P,P" + juce::String::repeatedString (",R,P,P", 9) + ",P,P");
     EXPECT_EQ (readout.platform, (FirmwareVersion{1, 0}));
-    EXPECT_TRUE (texts.failureText.isEmpty());
+    EXPECT_TRUE (texts.failureText().isEmpty());
 }
 
 TEST (ControllerReadoutTest, ARunningControllerIsReadWithoutWaiting)
 {
     SimulatedSession sim (controllerAt ("0.3", 7));
-    UpdateTexts texts;
+    UpdateResult texts;
     ControllerReadout readout;
 
     EXPECT_EQ (readControllerVersions (sim.session, texts, readout), ReadoutResult::ok);
@@ -86,11 +86,11 @@ TEST (ControllerReadoutTest, Failures)
     {
         SCOPED_TRACE (row.name);
         SimulatedSession sim (row.scenario);
-        UpdateTexts texts;
+        UpdateResult texts;
         ControllerReadout readout;
 
         EXPECT_EQ (readControllerVersions (sim.session, texts, readout), ReadoutResult::failed);
-        EXPECT_EQ (texts.failureText, row.failureText);
+        EXPECT_EQ (texts.failureText(), row.failureText);
         EXPECT_FALSE (sim.console.getLines().joinIntoString ("\n").contains ("deviceID"));
     }
 }
@@ -98,7 +98,7 @@ TEST (ControllerReadoutTest, Failures)
 TEST (LoudspeakerReadoutTest, PrintsEveryVersionInOrder)
 {
     SimulatedSession sim (speakerAt (4, "5.2"));
-    UpdateTexts texts;
+    UpdateResult texts;
     LoudspeakerReadout readout;
 
     EXPECT_EQ (readLoudspeakerVersions (sim.session, 1, texts, readout), ReadoutResult::ok);
@@ -127,7 +127,7 @@ TEST (LoudspeakerReadoutTest, DspBootWaitOnlyWhenTheDspImageIsValid)
     {
         SCOPED_TRACE (juce::String (row.deviceId) + " " + row.dspApp);
         SimulatedSession sim (speakerAt (row.deviceId, row.dspApp));
-        UpdateTexts texts;
+        UpdateResult texts;
         LoudspeakerReadout readout;
 
         EXPECT_EQ (readLoudspeakerVersions (sim.session, 1, texts, readout), ReadoutResult::ok);
@@ -153,7 +153,7 @@ TEST (LoudspeakerReadoutTest, OtherDeviceTypesAreSkippedSilently)
     {
         SCOPED_TRACE (deviceId);
         SimulatedSession sim (speakerAt (deviceId, "5.2"));
-        UpdateTexts texts;
+        UpdateResult texts;
         LoudspeakerReadout readout;
 
         EXPECT_EQ (readLoudspeakerVersions (sim.session, 1, texts, readout), ReadoutResult::skipped);
@@ -168,11 +168,11 @@ TEST (LoudspeakerReadoutTest, FailedRefreshBeforeOrDuringTheBootWait)
     {
         SimulatedSession sim (speakerAt (3, "14.2"));
         sim.chain.addFault ({"RefreshData", nth, 1, "busy"});
-        UpdateTexts texts;
+        UpdateResult texts;
         LoudspeakerReadout readout;
 
         EXPECT_EQ (readLoudspeakerVersions (sim.session, 1, texts, readout), ReadoutResult::failed);
-        EXPECT_EQ (texts.failureText, "Failed to refresh data\n");
+        EXPECT_EQ (texts.failureText(), "Failed to refresh data\n");
         EXPECT_EQ (sim.clock.waits().size(), (size_t) (nth - 1));
     }
 }
@@ -180,7 +180,7 @@ TEST (LoudspeakerReadoutTest, FailedRefreshBeforeOrDuringTheBootWait)
 TEST (VersionReportTest, CurrentVersionLines)
 {
     SimulatedSession sim (speakerAt (3, "5.2"));
-    UpdateTexts texts;
+    UpdateResult texts;
 
     reportCurrentVersion (sim.session, "Zelvo Sola 2", "Main program", {4, 9}, {4, 9}, texts);
     reportCurrentVersion (sim.session, "Zelvo Sola 2", "Main program", {4, 9}, {5, 1}, texts);
@@ -189,14 +189,14 @@ TEST (VersionReportTest, CurrentVersionLines)
         "Zelvo Sola 2 Main program is already up-to-date. (v4.9)",
         "Zelvo Sola 2 Main program version found (v4.9). Currently Zelvo Sola 2 is v(5.1)"};
     EXPECT_EQ (sim.console.getLines(), expected);
-    EXPECT_EQ (texts.summaryText, expected.joinIntoString ("\n") + "\n");
-    EXPECT_TRUE (texts.failureText.isEmpty());
+    EXPECT_EQ (texts.summaryText(), expected.joinIntoString ("\n") + "\n");
+    EXPECT_TRUE (texts.failureText().isEmpty());
 }
 
 TEST (VersionReportTest, NewVersionVerdicts)
 {
     SimulatedSession sim (speakerAt (3, "5.2"));
-    UpdateTexts texts;
+    UpdateResult texts;
 
     reportNewVersion (sim.session, texts, 1, "Zelvo Sola", "DSP Application", {5, 2}, {5, 1}, {5, 2});
     reportNewVersion (sim.session, texts, 1, "Zelvo Sola", "DSP Application", {5, 2}, {5, 1}, {5, 1});
@@ -209,7 +209,7 @@ TEST (VersionReportTest, NewVersionVerdicts)
                                    "Zelvo Sola 1 updated from v5.1 to v5.2",
                                    "Zelvo Sola 1 New readout for DSP Application v5.1",
                                    "Zelvo Sola 1 update failed! Expected v5.2. But currently is v5.1"}));
-    EXPECT_EQ (texts.summaryText, "Zelvo Sola 1 updated from v5.1 to v5.2\n");
-    EXPECT_EQ (texts.failureText, "Zelvo Sola 1 update failed! Expected v5.2. But currently is v5.1\n");
+    EXPECT_EQ (texts.summaryText(), "Zelvo Sola 1 updated from v5.1 to v5.2\n");
+    EXPECT_EQ (texts.failureText(), "Zelvo Sola 1 update failed! Expected v5.2. But currently is v5.1\n");
 }
 } // namespace zelvo
