@@ -290,8 +290,9 @@ TEST (PanelLanguage, TheConsoleAndTheLogStayEnglishInAnyLanguage)
 {
     // The same update, one that fails half-way, in English and in German: the console pane (the
     // log's mirror) holds the same lines, the boxes do not.
-    const auto scenario =
-        chainWith (3, R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])");
+    const auto scenario = chainWith (
+        3,
+        R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])");
     juce::StringArray consoles, boxes;
 
     for (const auto* language : {"en", "de"})
@@ -313,8 +314,9 @@ TEST (PanelLanguage, TheConsoleAndTheLogStayEnglishInAnyLanguage)
 
 TEST (PanelLanguage, EveryBoxAndProgressWindowOfTheSequencesIsLookedUp)
 {
-    const auto failing =
-        chainWith (3, R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])");
+    const auto failing = chainWith (
+        3,
+        R"(, "speakersPowered": true, "faults": [ { "call": "UploadHEXPart", "nth": 1, "error": "Timeout on COM3" } ])");
     const auto behind = chainWith (3, R"(, "speakersPowered": true)");
     std::vector<ShownText> shown;
 
