@@ -447,7 +447,7 @@ TEST_P (StationStopTest, EveryStopPointOfAChainIsRecordedAsTheCallsShowIt)
         if (expected.recorded && run.records.size() == 1)
         {
             const auto line = juce::JSON::parse (run.records[0]);
-            EXPECT_EQ (line["outcome"].toString(), expected.finished ? "finished" : "interrupted");
+            EXPECT_EQ (line["outcome"].toString(), juce::String (expected.finished ? "finished" : "interrupted"));
             EXPECT_EQ (uploads.readBack, expected.finished ? uploadCount : expected.readBack);
         }
 
