@@ -42,6 +42,15 @@ const juce::String lookPause = "ClockWait(2000) -> 0";
 /** The end of the chain's last upload, as the call log shows it. */
 const juce::String lastUploadEnd = juce::String (chainUploads[uploadCount - 1].end) + " -> 0";
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the tool's signals go through the sanitizer's own delivery: in one run
+// of 352 stops a SIGTERM sent while a call was held was never acted on (never in the normal
+// build's runs). There a stop not answered within 10 s is sent once more, and said.
+constexpr bool signalsMayGetLost = true;
+#else
+constexpr bool signalsMayGetLost = false;
+#endif
+
 /** The shards split the stop points, so ctest runs them side by side and each stays well inside
     its time limit. */
 constexpr int shards = 4;
@@ -308,14 +317,23 @@ protected:
             return run;
         }
 
+        const auto answeredSignal = [&]
+        {
+            const auto lines = console.loadFileAsString();
+            return ended() || lines.contains ("Finishing the upload in progress before stopping\n") ||
+                   lines.contains ("Stopping once this run's result is written\n");
+        };
+
         station->sendSignal (signalNumber);
-        const bool answered = waitUntilWritten (
-            [&]
-            {
-                const auto lines = console.loadFileAsString();
-                return ended() || lines.contains ("Finishing the upload in progress before stopping\n") ||
-                       lines.contains ("Stopping once this run's result is written\n");
-            });
+        bool answered = waitUntilWritten (answeredSignal, signalsMayGetLost ? 10s : 60s);
+
+        if (!answered && signalsMayGetLost)
+        {
+            std::printf ("[ stop points ] %s: the signal was not answered within 10 s, sent again\n", call.toRawUTF8());
+            station->sendSignal (signalNumber);
+            answered = waitUntilWritten (answeredSignal);
+        }
+
         release.create();
         auto run = whatItLeft (station->waitForExit (60s));
 
