@@ -31,6 +31,9 @@ juce::uint32 SystemClock::nowMs()
 
 void VirtualClock::waitMs (int milliseconds)
 {
+    if (listener)
+        listener (milliseconds);
+
     const std::lock_guard<std::mutex> lock (mutex);
     ++count;
 

@@ -51,8 +51,13 @@ public:
         everyWait
     };
 
-    explicit VirtualClock (Keep keepToUse = Keep::countAndSum)
+    /** Hears of each wait before it is counted, on the waiting thread and outside the clock's
+        lock, so it may block that thread (the simulated chain holds a wait there for a test). */
+    using WaitListener = std::function<void (int milliseconds)>;
+
+    explicit VirtualClock (Keep keepToUse = Keep::countAndSum, WaitListener listenerToUse = {})
         : keep (keepToUse)
+        , listener (std::move (listenerToUse))
     {
     }
 
@@ -72,6 +77,7 @@ public:
 
 private:
     const Keep keep;
+    const WaitListener listener;
     mutable std::mutex mutex;
     std::vector<int> recordedWaits;
     juce::int64 count = 0;

@@ -35,5 +35,10 @@ public:
 
     /** True only for our simulated chain (never for the maker's library). */
     virtual bool isSimulated() const = 0;
+
+    /** The virtual clock (ZELVO_VIRTUAL_CLOCK=1, only on our simulated chain) tells the library of
+        each wait, so the simulated chain can log it among the calls and hold it for a test. Not a
+        call to the devices: the maker's library hears nothing. */
+    virtual void virtualClockWait (int /*milliseconds*/) {}
 };
 } // namespace zelvo

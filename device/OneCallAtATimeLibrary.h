@@ -103,6 +103,9 @@ public:
     // Our simulated library's mark, a constant: no call to serialise.
     bool isSimulated() const override { return library.isSimulated(); }
 
+    // Not a call to the devices: a wait on one thread never waits for a call on another.
+    void virtualClockWait (int milliseconds) override { library.virtualClockWait (milliseconds); }
+
 private:
     template <typename Call>
     auto oneAtATime (Call&& call) -> decltype (call())

@@ -83,6 +83,8 @@ SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& lib
 
     // Optional: present only in our simulated chain.
     loaded->isSimulatedFn = reinterpret_cast<ZelvoSim_IsSimulated_Fn> (lib.getFunction ("ZelvoSim_IsSimulated"));
+    loaded->virtualClockWaitFn =
+        reinterpret_cast<ZelvoSim_VirtualClockWait_Fn> (lib.getFunction ("ZelvoSim_VirtualClockWait"));
 
     result.library = std::move (loaded);
     return result;
@@ -169,5 +171,10 @@ int SharedDeviceLibrary::uploadLdrEnd (InterfaceHandle h)
 bool SharedDeviceLibrary::isSimulated() const
 {
     return isSimulatedFn != nullptr && isSimulatedFn() == 1;
+}
+void SharedDeviceLibrary::virtualClockWait (int milliseconds)
+{
+    if (virtualClockWaitFn != nullptr)
+        virtualClockWaitFn (milliseconds);
 }
 } // namespace zelvo

@@ -48,6 +48,7 @@ public:
     int uploadLdrPart (InterfaceHandle, const unsigned char*, int) override;
     int uploadLdrEnd (InterfaceHandle) override;
     bool isSimulated() const override;
+    void virtualClockWait (int milliseconds) override;
 
 private:
     SharedDeviceLibrary() = default;
@@ -73,6 +74,7 @@ private:
     ZelvoAudio_UploadLDRPart_Fn uploadLdrPartFn = nullptr;
     ZelvoAudio_UploadLDREnd_Fn uploadLdrEndFn = nullptr;
     ZelvoSim_IsSimulated_Fn isSimulatedFn = nullptr;
+    ZelvoSim_VirtualClockWait_Fn virtualClockWaitFn = nullptr;
 };
 
 /** Stands in when no library could be loaded: every call fails and nothing is called. */

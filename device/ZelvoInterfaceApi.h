@@ -42,6 +42,8 @@ typedef int (*ZelvoAudio_UploadLDREnd_Fn) (InterfaceHandle);
 
 /* Exported only by our simulated library: returns 1. A real library does not have it. */
 typedef int (*ZelvoSim_IsSimulated_Fn) (void);
+/* Exported only by our simulated library: a wait of the tool's virtual clock, for its call log and holds. */
+typedef void (*ZelvoSim_VirtualClockWait_Fn) (int milliseconds);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,7 @@
 
 namespace zelvo
 {
-ToolClock chooseToolClock (const DeviceLibrary& library)
+ToolClock chooseToolClock (DeviceLibrary& library)
 {
     ToolClock chosen;
 
@@ -12,7 +12,8 @@ ToolClock chooseToolClock (const DeviceLibrary& library)
     }
     else if (library.isSimulated())
     {
-        chosen.clock = std::make_unique<VirtualClock>();
+        chosen.clock = std::make_unique<VirtualClock> (VirtualClock::Keep::countAndSum,
+                                                       [&library] (int ms) { library.virtualClockWait (ms); });
     }
     else
     {

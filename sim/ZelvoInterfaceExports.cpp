@@ -153,5 +153,10 @@ extern "C"
     {
         return 1;
     }
+
+    ZELVO_API_EXPORT void ZelvoSim_VirtualClockWait (int milliseconds)
+    {
+        zelvo::chain().virtualClockWait (milliseconds);
+    }
 #endif
 }

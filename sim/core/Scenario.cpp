@@ -178,7 +178,7 @@ bool readHolds (const juce::var& json, const juce::File& baseFolder, std::vector
 
 bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hold, juce::String& error)
 {
-    if (!JsonFields::checkObject (json, "hold", {"call", "nth", "untilFile"}, error))
+    if (!JsonFields::checkObject (json, "hold", {"call", "nth", "untilFile", "heldFile"}, error))
         return false;
 
     if (!json.hasProperty ("call") || !json.hasProperty ("untilFile"))
@@ -190,7 +190,8 @@ bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hol
     if (!JsonFields::readString (json["call"], "hold.call", hold.call, error))
         return false;
 
-    if (!knownCalls().contains (hold.call))
+    // The tool's virtual clock tells the simulated chain of its waits: a test may hold one too.
+    if (!knownCalls().contains (hold.call) && hold.call != "ClockWait")
     {
         error = "hold.call names no library function: \"" + hold.call + "\"";
         return false;
@@ -214,7 +215,8 @@ bool readHold (const juce::var& json, const juce::File& baseFolder, SimHold& hol
         return false;
     }
 
-    return true;
+    return !json.hasProperty ("heldFile") ||
+           readFile (json["heldFile"], "hold.heldFile", baseFolder, hold.heldFile, error);
 }
 
 /** The text of the stream, never more than the size limit even if the file grew meanwhile. */
@@ -439,8 +441,8 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
     if (!JsonFields::checkObject (json, "the scenario",
                                   {"revision", "ports", "chainPort", "unopenablePorts", "speakersPowered",
                                    "libraryReport", "bootRefreshes", "bootReads", "devicesAfterControllerRestart",
-                                   "callLog", "stateFile", "timing", "devices", "faults", "hold", "pluggedWhile",
-                                   "laterChains", "otherChains"},
+                                   "callLog", "logClockWaits", "stateFile", "timing", "devices", "faults", "hold",
+                                   "pluggedWhile", "laterChains", "otherChains"},
                                   error))
         return failed (error);
 
@@ -466,6 +468,8 @@ Scenario::Parsed Scenario::fromJson (const juce::String& jsonText, const juce::F
          readOptionalCount (json["devicesAfterControllerRestart"], "devicesAfterControllerRestart",
                             scenario.devicesAfterControllerRestart, error)) &&
         (!has ("callLog") || readFile (json["callLog"], "callLog", folder, scenario.callLog, error)) &&
+        (!has ("logClockWaits") ||
+         JsonFields::readBool (json["logClockWaits"], "logClockWaits", scenario.logClockWaits, error)) &&
         (!has ("stateFile") || readFile (json["stateFile"], "stateFile", folder, scenario.stateFile, error)) &&
         (!has ("timing") || readTiming (json["timing"], scenario, error)) &&
         (!has ("faults") || readFaults (json["faults"], scenario.faults, error)) &&

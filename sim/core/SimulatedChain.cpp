@@ -298,11 +298,28 @@ struct SimulatedChain::Impl
                     continue;
             }
 
+            if (hold.heldFile != juce::File())
+                hold.heldFile.create();
+
             const auto deadline = steady_clock::now() + minutes (1);
 
             while (!hold.untilFile.exists() && steady_clock::now() < deadline)
                 std::this_thread::sleep_for (milliseconds (5));
         }
+    }
+
+    /** A wait of the tool's virtual clock: held and counted as a call, logged when asked for. It
+        touches no device, so neither a plug nor an overlap check applies. */
+    void clockWait (int milliseconds)
+    {
+        const juce::String name ("ClockWait");
+        holdIfAsked (name);
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++callCounts[name];
+
+        if (scenario.logClockWaits)
+            record ({name, {milliseconds}, 0});
     }
 
     void waitLikeTheLink (int transferBytes)
@@ -925,6 +942,11 @@ int SimulatedChain::uploadLdrEnd (InterfaceHandle handle)
 
             return 0;
         });
+}
+
+void SimulatedChain::virtualClockWait (int milliseconds)
+{
+    impl->clockWait (milliseconds);
 }
 
 std::vector<SimCall> SimulatedChain::calls() const

@@ -43,9 +43,10 @@ struct SimFault
     in progress (a close request during an upload) without betting on how long it takes. */
 struct SimHold
 {
-    juce::String call; // none when empty
+    juce::String call; // none when empty; "ClockWait" for a wait of the tool's virtual clock
     int nth = 1;
     juce::File untilFile;
+    juce::File heldFile; // none when empty: created once the call has begun to wait, so a test knows
 };
 
 /** The devices on one port. The scenario's own keys (chainPort, devices, speakersPowered,
@@ -76,7 +77,8 @@ struct Scenario
     int bootReads = 0;
     std::optional<int> devicesAfterControllerRestart; // none: the count stays
     juce::File callLog;                               // none when empty
-    juce::File stateFile;                             // none when empty
+    bool logClockWaits = false; // the tool's virtual clock waits go into the call log as ClockWait(ms)
+    juce::File stateFile;       // none when empty
     int callMs = 0;
     int bytesPerSecond = 0;
     std::vector<SimDevice> devices;
@@ -165,6 +167,10 @@ public:
     int uploadLdrPart (InterfaceHandle, const unsigned char* bytes, int length);
     int uploadLdrEnd (InterfaceHandle);
 
+    /** A wait of the tool's virtual clock: counted as a call named "ClockWait" (which a hold may
+        hold), and with logClockWaits written to the call log as ClockWait(ms) -> 0. */
+    void virtualClockWait (int milliseconds);
+
     // For tests: what happened and what the first chain now holds (in its current turn).
     std::vector<SimCall> calls() const;
     juce::StringArray callNames() const; // names only, in order
@@ -224,6 +230,7 @@ public:
     }
     int uploadLdrEnd (InterfaceHandle h) override { return chain.uploadLdrEnd (h); }
     bool isSimulated() const override { return marked; }
+    void virtualClockWait (int milliseconds) override { chain.virtualClockWait (milliseconds); }
 
 private:
     SimulatedChain& chain;

@@ -26,7 +26,7 @@ TEST (ToolClock, IsVirtualOnlyWhenAskedForAndOnlyOnTheSimulatedLibrary)
     for (const auto& c : cases)
     {
         const ScopedEnvironmentVariable variable ("ZELVO_VIRTUAL_CLOCK", c.variable);
-        const SimulatedDeviceLibrary library (chain, c.simulated);
+        SimulatedDeviceLibrary library (chain, c.simulated);
         const auto where = c.variable.value_or ("unset") + (c.simulated ? " simulated" : " real");
 
         const auto chosen = chooseToolClock (library);
@@ -38,5 +38,25 @@ TEST (ToolClock, IsVirtualOnlyWhenAskedForAndOnlyOnTheSimulatedLibrary)
                    c.refused)
             << where;
     }
+}
+
+// The simulated chain hears of each virtual wait, so a process test can see it in the call log
+// and hold it there.
+TEST (ToolClock, TheVirtualClockTellsTheSimulatedChainOfEachWait)
+{
+    const ScopedEnvironmentVariable variable ("ZELVO_VIRTUAL_CLOCK", juce::String ("1"));
+    auto scenario = Scenario::builtInDemo();
+    scenario.logClockWaits = true;
+    SimulatedChain chain (scenario);
+    SimulatedDeviceLibrary library (chain, true);
+
+    const auto chosen = chooseToolClock (library);
+    chosen.clock->waitMs (2000);
+    chosen.clock->waitMs (0);
+
+    EXPECT_EQ (chosen.clock->nowMs(), 2000u);
+    ASSERT_EQ (chain.calls().size(), 2u);
+    EXPECT_EQ (chain.calls()[0].toString(), "ClockWait(2000) -> 0");
+    EXPECT_EQ (chain.calls()[1].toString(), "ClockWait(0) -> 0");
 }
 } // namespace zelvo

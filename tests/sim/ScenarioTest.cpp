@@ -10,11 +10,13 @@ TEST (Scenario, ReadsEveryKey)
     const auto parsed = Scenario::fromJson (R"({
       "revision": 21, "ports": ["A", "B"], "chainPort": "B", "unopenablePorts": ["A"],
       "speakersPowered": true, "libraryReport": "r\u00e9port", "bootRefreshes": 3, "bootReads": 4,
-      "devicesAfterControllerRestart": 1, "callLog": "logs/calls.log", "stateFile": "/tmp/elsewhere/state.json",
+      "devicesAfterControllerRestart": 1, "callLog": "logs/calls.log", "logClockWaits": true,
+      "stateFile": "/tmp/elsewhere/state.json",
       "timing": { "callMs": 2, "bytesPerSecond": 46080 },
       "devices": [ { "deviceId": 68, "dspAppVersion": "-1.15", "serialNumber": 7, "issues": 2, "powerStatusWhenOff": 4 } ],
       "faults": [ { "call": "UploadLDRPart", "nth": 4, "result": 9, "error": "Lost" }, { "call": "GetPowerStatus" } ],
-      "hold": { "call": "UploadHEXPart", "nth": 2, "untilFile": "go" }
+      "hold": [ { "call": "UploadHEXPart", "nth": 2, "untilFile": "go" },
+                { "call": "ClockWait", "nth": 3, "untilFile": "on", "heldFile": "held" } ]
     })",
                                             folder.file);
     ASSERT_EQ (parsed.error, juce::String());
@@ -30,6 +32,7 @@ TEST (Scenario, ReadsEveryKey)
     EXPECT_EQ (s.bootReads, 4);
     EXPECT_EQ (s.devicesAfterControllerRestart, std::optional<int> (1));
     EXPECT_EQ (s.callLog, folder.file.getChildFile ("logs/calls.log"));
+    EXPECT_TRUE (s.logClockWaits);
     EXPECT_EQ (s.stateFile, juce::File ("/tmp/elsewhere/state.json"));
     EXPECT_EQ (s.callMs, 2);
     EXPECT_EQ (s.bytesPerSecond, 46080);
@@ -54,6 +57,10 @@ TEST (Scenario, ReadsEveryKey)
     EXPECT_EQ (s.holds.at (0).call, "UploadHEXPart");
     EXPECT_EQ (s.holds.at (0).nth, 2);
     EXPECT_EQ (s.holds.at (0).untilFile, folder.file.getChildFile ("go"));
+    EXPECT_EQ (s.holds.at (0).heldFile, juce::File());
+    EXPECT_EQ (s.holds.at (1).call, "ClockWait");
+    EXPECT_EQ (s.holds.at (1).nth, 3);
+    EXPECT_EQ (s.holds.at (1).heldFile, folder.file.getChildFile ("held"));
 }
 
 TEST (Scenario, RefusesWrongTypesAndNamesTheValue)

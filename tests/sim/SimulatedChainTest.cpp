@@ -617,3 +617,52 @@ TEST (SimulatedChain, ACallThatStartsWhileAnotherRunsFailsAndIsNamed)
     EXPECT_EQ (folder.file.getChildFile ("overlaps.log").loadFileAsString(), named.joinIntoString ("\n") + "\n");
 }
 } // namespace zelvo
+
+namespace zelvo
+{
+// The tool's virtual clock tells the chain of each wait: a test sees the waits among the calls
+// and can hold one, learning from the held file that the wait has begun.
+TEST (SimulatedChain, AVirtualClockWaitIsLoggedAmongTheCallsAndCanBeHeld)
+{
+    const TempFolder folder;
+    const auto parsed = Scenario::fromJson (R"({ "ports": ["COM3"], "chainPort": "COM3", "callLog": "calls.log",
+        "logClockWaits": true, "hold": { "call": "ClockWait", "nth": 2, "untilFile": "go", "heldFile": "held" } })",
+                                            folder.file);
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    SimulatedChain chain (parsed.scenario);
+    (void) chain.getHandle();
+    const auto held = folder.file.getChildFile ("held");
+
+    chain.virtualClockWait (2000);
+    EXPECT_FALSE (held.exists()) << "the first wait is not held";
+
+    std::thread waiting ([&] { chain.virtualClockWait (100); });
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (!held.exists() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (held.exists());
+    EXPECT_EQ (chain.callNames(), juce::StringArray ("GetHandle", "ClockWait")) << "the second wait is still held";
+    folder.file.getChildFile ("go").create();
+    waiting.join();
+    (void) chain.revision();
+
+    EXPECT_EQ (folder.file.getChildFile ("calls.log").loadFileAsString(),
+               juce::String ("GetHandle() -> 1\nClockWait(2000) -> 0\nClockWait(100) -> 0\nRevision() -> 17\n"));
+}
+
+TEST (SimulatedChain, AVirtualClockWaitStaysOutOfTheCallLogUnlessAskedFor)
+{
+    const TempFolder folder;
+    const auto parsed = Scenario::fromJson (R"({ "callLog": "calls.log" })", folder.file);
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    SimulatedChain chain (parsed.scenario);
+
+    chain.virtualClockWait (2000);
+    (void) chain.revision();
+
+    EXPECT_EQ (chain.callNames(), juce::StringArray ("Revision"));
+    EXPECT_EQ (folder.file.getChildFile ("calls.log").loadFileAsString(), "Revision() -> 17\n");
+}
+} // namespace zelvo

@@ -55,6 +55,7 @@ TEST (SimulatedLibrary, ExportsExactlyTheLibraryFunctions)
 
     auto expected = libraryFunctions;
     expected.add ("ZelvoSim_IsSimulated");
+    expected.add ("ZelvoSim_VirtualClockWait");
     functions.sort (false);
     expected.sort (false);
     EXPECT_EQ (functions, expected) << symbols;
@@ -130,5 +131,22 @@ TEST (SimulatedLibrary, DrivenThroughTheToolsLoader)
     EXPECT_EQ (log[0], "GetHandle() -> 1");
     EXPECT_EQ (log[log.size() - 2], "GetError(1024) -> 15");
     EXPECT_EQ (log[log.size() - 1], "DeleteHandle() -> 0");
+}
+
+// The tool's virtual clock reaches the chain through the same loader: its wait is a line of the
+// call log among the calls.
+TEST (SimulatedLibrary, AVirtualClockWaitReachesTheChainThroughTheToolsLoader)
+{
+    const TempFolder folder;
+    const auto scenario = folder.file.getChildFile ("chain.json");
+    ASSERT_TRUE (scenario.replaceWithText (R"({ "callLog": "calls.log", "logClockWaits": true })"));
+    const ScopedEnvironmentVariable scenarioVariable ("ZELVO_SIM_SCENARIO", scenario.getFullPathName());
+
+    auto loaded = SharedDeviceLibrary::load (juce::File (ZELVO_SIM_LIBRARY));
+    ASSERT_NE (loaded.library, nullptr) << loaded.error;
+    EXPECT_EQ (loaded.library->revision(), 17);
+    loaded.library->virtualClockWait (2000);
+
+    EXPECT_EQ (folder.file.getChildFile ("calls.log").loadFileAsString(), "Revision() -> 17\nClockWait(2000) -> 0\n");
 }
 } // namespace zelvo
