@@ -89,5 +89,6 @@ inline const juce::Rectangle<int> languageComboBox{224, 220, 200, 24};
 inline const juce::Rectangle<int> devicesLabel{16, 104, 240, 24};
 inline const juce::Rectangle<int> devicesLabelRoom{16, 104, 568, 24};
 inline const juce::Rectangle<int> devicesTable{16, 130, 568, 206};
-inline const juce::Rectangle<int> devicesNoteLabel{16, 342, 392, 24};
+// Two lines: the note for a chain without devices is longer than one.
+inline const juce::Rectangle<int> devicesNoteLabel{16, 338, 392, 44};
 } // namespace zelvo::PanelLayout

@@ -241,17 +241,26 @@ TEST (PanelLanguage, EveryTextOfEveryViewAndTheMenuIsLookedUp)
 
 TEST (PanelLanguage, NoTextIsCutInAnyViewInEveryLanguage)
 {
-    for (const auto* language : {"en", "de", "fr", "es", "it", "nl", pseudoLanguageCode})
+    // A chain of three and one that does not answer: the labels and notes of both.
+    for (const auto numDevices : {3, 0})
     {
-        PanelRig rig (chainWith (3), "COM3", {}, true, speaking (language));
-        rig.panel->searchAgain();
-
-        for (const auto mode :
-             {UserInterface::Main, UserInterface::About, UserInterface::Settings, UserInterface::Devices})
+        for (const auto* language : {"en", "de", "fr", "es", "it", "nl", pseudoLanguageCode})
         {
-            rig.panel->setView (mode);
-            expectEveryTextWhole (*rig.panel, *rig.panel,
-                                  juce::String (language) + " view " + juce::String ((int) mode));
+            PanelRig rig (chainWith (numDevices), "COM3", {}, true, speaking (language));
+            rig.panel->searchAgain();
+
+            for (const auto mode :
+                 {UserInterface::Main, UserInterface::About, UserInterface::Settings, UserInterface::Devices})
+            {
+                rig.panel->setView (mode);
+
+                if (mode == UserInterface::Devices)
+                    rig.panel->readDevices();
+
+                expectEveryTextWhole (*rig.panel, *rig.panel,
+                                      juce::String (language) + ", " + juce::String (numDevices) + " devices, view " +
+                                          juce::String ((int) mode));
+            }
         }
     }
 }
