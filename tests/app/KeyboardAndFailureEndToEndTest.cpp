@@ -18,6 +18,8 @@
 #include <functional>
 #include <thread>
 
+#include "FocusRingPixels.h"
+
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
@@ -380,10 +382,11 @@ juce::String focusedName()
 }
 } // namespace
 
-// Every action from the keyboard alone: Devices from the menu scrolls with the arrow keys, Space
-// opens the port chooser, and the menu's "Update a single device…" asks for the device, opens
-// the file dialog for it and reaches the confirmation, whose warning about an older file starts
-// on Cancel; Return there uploads nothing and leaves the keys on a control that is on screen.
+// Every action from the keyboard alone: Devices from the menu scrolls with the arrow keys, Tab
+// gives the port chooser a light ring (read from the X server) and Space opens it, and the
+// menu's "Update a single device…" asks for the device, opens the file dialog for it and
+// reaches the confirmation, whose warning about an older file starts on Cancel; Return there
+// uploads nothing and leaves the keys on a control that is on screen.
 TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -548,6 +551,14 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
             if (chooser == nullptr || !waitUntil (
                                           watcher, [&] { return chooser->hasKeyboardFocus (true); }, 30000))
                 return finish ("Tab did not reach the port chooser");
+
+            // The ring stands out on the dark chooser: a white line all round inside its edge,
+            // as the X server shows the window.
+            juce::Rectangle<int> chooserArea;
+            onMessageThread ([&] { chooserArea = window.getLocalArea (chooser, chooser->getLocalBounds()); });
+
+            if (!watcher.waitFor ([&] { return lightRingInside (watcher.imageOf (shown), chooserArea); }, 10000))
+                return finish ("no light ring round the port chooser at " + chooserArea.toString());
 
             watcher.pressKey (XK_space);
 
