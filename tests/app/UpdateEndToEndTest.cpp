@@ -294,7 +294,7 @@ TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithT
 
 // A box shows which of its buttons has the keys: the light ring runs round the inside of that
 // button and nowhere else, as the X server shows the box. The confirmation's keys start on OK;
-// Tab moves them and the ring to Cancel, and Return presses the ringed button.
+// Tab moves them and the ring to Cancel, and Space presses the ringed button.
 TEST_F (WindowEndToEnd, TheBoxsButtonWithTheKeysWearsTheRingAndTabMovesIt)
 {
     clickUpdate();
@@ -320,9 +320,9 @@ TEST_F (WindowEndToEnd, TheBoxsButtonWithTheKeysWearsTheRingAndTabMovesIt)
     watcher.pressKey (XK_Tab);
     ASSERT_TRUE (ringOnlyOn (1)) << "Tab gave Cancel the keys, the ring did not follow: " << seen.describe();
 
-    watcher.pressKey (XK_Return);
+    watcher.pressKey (XK_space);
     EXPECT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000))
-        << "Return did not press Cancel, the ringed button; the log:\n"
+        << "Space did not press Cancel, the ringed button; the log:\n"
         << log.loadFileAsString();
 
     for (const auto& call : calls())
