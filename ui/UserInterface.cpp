@@ -83,6 +83,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     // the panel by, as it shows no ring.
     setWantsKeyboardFocus (true);
     RingFocusTraverser::passBy (*this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     setSize (PanelLayout::panel.getWidth(), PanelLayout::panel.getHeight());
 
     if (libraryError.isEmpty())
@@ -127,6 +128,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
 UserInterface::~UserInterface()
 {
     printToConsole ("~UserInterface");
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     // No look at the chain outlives the panel it shows on.
     chainWatch.reset();
@@ -276,12 +278,12 @@ void UserInterface::openMenu()
         menuBar->showMenu (0);
 }
 
-void UserInterface::focusOfChildComponentChanged (FocusChangeType)
+void UserInterface::globalFocusChanged (juce::Component* focusedComponent)
 {
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-
-    if (focused != nullptr && isParentOf (focused))
-        lastFocused = focused;
+    // Heard after every move of the keys, also from one control of the panel to another (the
+    // framework tells the panel itself only when the keys enter or leave it).
+    if (focusedComponent != nullptr && isParentOf (focusedComponent))
+        lastFocused = focusedComponent;
 }
 
 void UserInterface::restoreKeyboardFocus()

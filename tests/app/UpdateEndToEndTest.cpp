@@ -148,6 +148,12 @@ bool isGrey (juce::uint32 rgb)
     return std::abs (r - g) < 12 && std::abs (g - b) < 12 && r > 100;
 }
 
+/** The focus ring on the panel's grey buttons: a dark line just inside the edge. */
+bool isDarkRing (juce::uint32 rgb)
+{
+    return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50;
+}
+
 /** A box's buttons as its pixels show them, left to right, and which of them wear the ring. */
 struct BoxButtons
 {
@@ -331,6 +337,42 @@ TEST_F (WindowEndToEnd, TheBoxsButtonWithTheKeysWearsTheRingAndTabMovesIt)
     EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
 }
 
+// After a cancelled box the keys, and their ring, are back where they were: Tab rings Update,
+// Return opens the confirmation, Escape cancels it; the ring stands on Update again and Return
+// presses it once more.
+TEST_F (WindowEndToEnd, AfterTheConfirmationIsCancelledTheRingIsBackOnUpdate)
+{
+    const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
+    watcher.pressKey (XK_Tab);
+    ASSERT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000)) << "no focus ring on Update";
+    watcher.pressKey (XK_Return);
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "Return did not press Update; the log:\n" << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitForFocus (confirmation, 10000));
+    watcher.pressKey (XK_Escape);
+    ASSERT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000)) << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitUntilGone (confirmation, 10000));
+
+    EXPECT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000))
+        << "the ring did not come back to Update";
+    ASSERT_TRUE (watcher.waitForFocus (window, 10000));
+    watcher.pressKey (XK_Return);
+    const auto again = watcher.waitForOtherWindow (toolName, window, 10000);
+    ASSERT_NE (again, 0u) << "Return did not press Update again: the keys are elsewhere";
+    ASSERT_TRUE (watcher.waitForFocus (again, 10000));
+    watcher.pressKey (XK_Escape);
+
+    // Once the box's loop has ended: a close request while a box is up goes to the box.
+    ASSERT_TRUE (watcher.waitFor (
+        [&] {
+            return loggedLines (log).joinIntoString ("\n").contains ("cancelled\nUpdate - auto\nUpdate auto cancelled");
+        },
+        10000))
+        << log.loadFileAsString();
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool)) << log.loadFileAsString();
+}
+
 // A close request while the upload runs behind its progress window does not stop it: the upload
 // and its read-back complete, and the tool ends once the update is done.
 TEST_F (WindowEndToEnd, TheCloseButtonDuringAnUploadClosesTheToolOnlyOnceTheUpdateHasEnded)
@@ -404,9 +446,7 @@ TEST_F (WindowEndToEnd, ACloseDuringAnUpdateEndsTheToolWithinASecondOfTheSummary
     ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, updateShown, 10000))
         << "not back in Main";
     watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (
-        window, 80 + 3, menuBarHeight + 266 + 40,
-        [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; }, 10000))
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 3, menuBarHeight + 266 + 40, isDarkRing, 10000))
         << "no focus ring on Update";
     watcher.pressKey (XK_Return);
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
@@ -491,10 +531,7 @@ TEST_F (WindowEndToEnd, AnUpdateStartedFromTheKeyboardKeepsItsProgressWindowAbov
     const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
     ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
     watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (
-        window, ringX, ringY, [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; },
-        10000))
-        << "no focus ring on Update";
+    ASSERT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000)) << "no focus ring on Update";
     watcher.pressKey (XK_Return);
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (confirmation, 0u) << "Tab and Return did not press Update; the log:\n" << log.loadFileAsString();
