@@ -169,13 +169,13 @@ void UserInterface::menuItemSelected (int menuItemID, int)
     {
         case aboutItem:
             printToConsole ("Opening about menu");
+            takeKeysForView();
             setView (About);
-            keysToViewAfterMenu = true;
             break;
         case settingsItem:
             printToConsole ("Opening settings");
+            takeKeysForView();
             setView (Settings);
-            keysToViewAfterMenu = true;
             break;
         case quitItem:
             printToConsole ("Quitting");
@@ -183,9 +183,9 @@ void UserInterface::menuItemSelected (int menuItemID, int)
             break;
         case devicesItem:
             printToConsole ("Opening devices");
+            takeKeysForView();
             setView (Devices);
             readDevices();
-            keysToViewAfterMenu = true;
             break;
         case singleDeviceItem:
             setView (Main);
@@ -286,18 +286,21 @@ void UserInterface::globalFocusChanged (juce::Component* focusedComponent)
         lastFocused = focusedComponent;
 }
 
+void UserInterface::takeKeysForView()
+{
+    // At once, before a window (the Devices read's) opens: the framework gives the keys back to
+    // whatever had them when that window closes, and on the menu bar the down key would open
+    // the menu again instead of scrolling the view.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (isShowing() && focused != this && !isParentOf (focused))
+        grabKeyboardFocus();
+}
+
 void UserInterface::restoreKeyboardFocus()
 {
     auto* window = getTopLevelComponent();
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-
-    // A view opened from the menu takes the keys from the menu bar, where the down key would
-    // open the menu again instead of scrolling the view.
-    if (std::exchange (keysToViewAfterMenu, false) && focused != nullptr && !isParentOf (focused) && isShowing())
-    {
-        grabKeyboardFocus();
-        return;
-    }
 
     // A control or the menu bar has it already: it stays there. The window or the panel
     // itself only hold it for want of a control (one that was disabled while a sequence ran).

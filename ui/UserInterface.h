@@ -155,6 +155,8 @@ private:
     void showPause (int milliseconds, const juce::String& waitingFor);
     void showDevicesNote();
     void showOnConsolePane (const juce::String& text);
+    /** A view chosen from the menu takes the keys from the menu bar. */
+    void takeKeysForView();
     void runUpdateClick();
     void runUpdateSequence (const std::function<UpdateOutcome (UpdateTexts&)>& sequence);
     void runReportClick();
@@ -168,7 +170,6 @@ private:
 
     bool ctrlHeld = false;
     bool altAlone = false;
-    bool keysToViewAfterMenu = false;
     bool quitWhenDone = false;
     ViewMode viewMode = Main;
     bool sequenceRunning = false;
