@@ -141,7 +141,10 @@ void ZelvoUpdateToolApplication::anotherInstanceStarted (const juce::String&) {}
 
 void ZelvoUpdateToolApplication::systemRequestedQuit()
 {
+    // The close button on an idle window: after boxes opened from the keyboard, whose loops ran
+    // inside a dispatched message, the loop can sleep on past this quit as well.
     quit();
+    quitWakeUp.wake();
 }
 
 //==============================================================================

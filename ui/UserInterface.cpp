@@ -98,6 +98,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
     // the panel by, as it shows no ring.
     setWantsKeyboardFocus (true);
     RingFocusTraverser::passBy (*this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     setSize (PanelLayout::panel.getWidth(), PanelLayout::panel.getHeight());
 
     if (libraryError.isEmpty())
@@ -142,6 +143,7 @@ UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prom
 UserInterface::~UserInterface()
 {
     printToConsole ("~UserInterface");
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     // No look at the chain outlives the panel it shows on.
     chainWatch.reset();
@@ -224,13 +226,13 @@ void UserInterface::menuItemSelected (int menuItemID, int)
     {
         case aboutItem:
             printToConsole ("Opening about menu");
+            takeKeysForView();
             setView (About);
-            keysToViewAfterMenu = true;
             break;
         case settingsItem:
             printToConsole ("Opening settings");
+            takeKeysForView();
             setView (Settings);
-            keysToViewAfterMenu = true;
             break;
         case quitItem:
             printToConsole ("Quitting");
@@ -238,9 +240,9 @@ void UserInterface::menuItemSelected (int menuItemID, int)
             break;
         case devicesItem:
             printToConsole ("Opening devices");
+            takeKeysForView();
             setView (Devices);
             readDevices();
-            keysToViewAfterMenu = true;
             break;
         case singleDeviceItem:
             setView (Main);
@@ -333,26 +335,29 @@ void UserInterface::openMenu()
         menuBar->showMenu (0);
 }
 
-void UserInterface::focusOfChildComponentChanged (FocusChangeType)
+void UserInterface::globalFocusChanged (juce::Component* focusedComponent)
 {
+    // Heard after every move of the keys, also from one control of the panel to another (the
+    // framework tells the panel itself only when the keys enter or leave it).
+    if (focusedComponent != nullptr && isParentOf (focusedComponent))
+        lastFocused = focusedComponent;
+}
+
+void UserInterface::takeKeysForView()
+{
+    // At once, before a window (the Devices read's) opens: the framework gives the keys back to
+    // whatever had them when that window closes, and on the menu bar the down key would open
+    // the menu again instead of scrolling the view.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
-    if (focused != nullptr && isParentOf (focused))
-        lastFocused = focused;
+    if (isShowing() && focused != this && !isParentOf (focused))
+        grabKeyboardFocus();
 }
 
 void UserInterface::restoreKeyboardFocus()
 {
     auto* window = getTopLevelComponent();
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-
-    // A view opened from the menu takes the keys from the menu bar, where the down key would
-    // open the menu again instead of scrolling the view.
-    if (std::exchange (keysToViewAfterMenu, false) && focused != nullptr && !isParentOf (focused) && isShowing())
-    {
-        grabKeyboardFocus();
-        return;
-    }
 
     // A control or the menu bar has it already: it stays there. The window or the panel
     // itself only hold it for want of a control (one that was disabled while a sequence ran).

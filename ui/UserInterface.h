@@ -33,7 +33,8 @@ class UserInterface final : public juce::MenuBarModel,
                             public juce::Button::Listener,
                             public juce::ComboBox::Listener,
                             public Console,
-                            private DiscoveryView
+                            private DiscoveryView,
+                            private juce::FocusChangeListener
 {
 public:
     enum ViewMode
@@ -140,9 +141,10 @@ public:
     /** The line about the last search for the devices (empty before the first). */
     juce::String getSearchNote() const;
 
-    void focusOfChildComponentChanged (FocusChangeType cause) override;
-
 private:
+    /** Notes the control of the panel that has the keys, to give them back there later. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
     void setPortNames (const juce::StringArray& names) override;
     void selectPort (int index) override;
     int selectedPortIndex() const override;
@@ -153,6 +155,8 @@ private:
     void showPause (int milliseconds, const juce::String& waitingFor);
     void showDevicesNote();
     void showOnConsolePane (const juce::String& text);
+    /** A view chosen from the menu takes the keys from the menu bar. */
+    void takeKeysForView();
     void runUpdateClick();
     void runUpdateSequence (const std::function<UpdateOutcome (UpdateResult&)>& sequence);
     void runReportClick();
@@ -172,7 +176,6 @@ private:
 
     bool ctrlHeld = false;
     bool altAlone = false;
-    bool keysToViewAfterMenu = false;
     bool quitWhenDone = false;
     ViewMode viewMode = Main;
     bool sequenceRunning = false;

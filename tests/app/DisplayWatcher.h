@@ -436,6 +436,37 @@ public:
         return pixel;
     }
 
+    /** The whole window as the X server shows it (opaque RGB); a null image when it is not shown. */
+    juce::Image imageOf (Window window)
+    {
+        XWindowAttributes attributes{};
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return {};
+
+        auto* image = XGetImage (display, window, 0, 0, (unsigned int) attributes.width,
+                                 (unsigned int) attributes.height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return {};
+
+        juce::Image picture (juce::Image::RGB, attributes.width, attributes.height, false);
+        juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < attributes.height; ++y)
+        {
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                const auto rgb = (juce::uint32) XGetPixel (image, x, y);
+                pixels.setPixelColour (
+                    x, y, juce::Colour ((juce::uint8) (rgb >> 16), (juce::uint8) (rgb >> 8), (juce::uint8) rgb));
+            }
+        }
+
+        XDestroyImage (image);
+        return picture;
+    }
+
     /** Waits until the colour at a point meets the test; false on timeout. */
     bool waitForPixel (Window window, int x, int y, const std::function<bool (juce::uint32)>& test, int timeoutMs)
     {

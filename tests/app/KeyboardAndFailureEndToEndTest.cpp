@@ -18,6 +18,8 @@
 #include <functional>
 #include <thread>
 
+#include "FocusRingPixels.h"
+
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
 
@@ -336,7 +338,8 @@ void typeText (DisplayWatcher& watcher, const juce::String& text)
 #undef KeyPress
 
 /** A window that hands the keys to its panel as the tool's main window does: the framework
-    gives them to the window itself when a box, progress window or menu has closed. */
+    gives them to the window itself when a box, progress window or menu has closed. Tab goes
+    round the menu bar and the panel's controls, passing the panel itself by. */
 class PanelWindow final : public juce::DocumentWindow
 {
 public:
@@ -361,6 +364,11 @@ public:
 
         return panel->keyPressed (key);
     }
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return std::make_unique<RingFocusTraverser>();
+    }
 };
 
 #pragma pop_macro("KeyPress")
@@ -376,6 +384,9 @@ juce::String focusedName()
     if (auto* button = dynamic_cast<juce::Button*> (focused))
         return "button " + button->getButtonText();
 
+    if (dynamic_cast<juce::MenuBarComponent*> (focused) != nullptr)
+        return "the menu bar";
+
     if (focused->getComponentID().isNotEmpty() || focused->getName().isNotEmpty())
         return focused->getComponentID().isNotEmpty() ? focused->getComponentID() : focused->getName();
 
@@ -386,10 +397,11 @@ juce::String focusedName()
 }
 } // namespace
 
-// Every action from the keyboard alone: Devices from the menu scrolls with the arrow keys, Space
-// opens the port chooser, and the menu's "Update a single device…" asks for the device, opens
-// the file dialog for it and reaches the confirmation, whose warning about an older file starts
-// on Cancel; Return there uploads nothing and leaves the keys on a control that is on screen.
+// Every action from the keyboard alone: Devices, chosen from the menu opened on its bar, scrolls
+// with the arrow keys; Tab gives the port chooser a light ring (read from the X server) and
+// Space opens it; the menu's "Update a single device…" asks for the device, opens the file
+// dialog for it and reaches the confirmation, whose warning about an older file starts on
+// Cancel; Return there uploads nothing and leaves the keys on a control that is on screen.
 TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -487,11 +499,20 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
             const auto menuIsOpen = [&] { return modalCount() > 0; };
 
             // Devices, the menu's third item, read behind its progress window; then the down key
-            // scrolls its table.
-            watcher.pressKey (XK_F10);
+            // scrolls its table. The menu is opened from its bar, which Shift+Tab gives the keys
+            // (as a click on the bar does): the view must take them from there.
+            watcher.setKey (XK_Shift_L, true);
+            watcher.pressKey (XK_Tab);
+            watcher.setKey (XK_Shift_L, false);
+
+            if (!waitUntil (
+                    watcher, [&] { return menuBar->hasKeyboardFocus (false); }, 30000))
+                return finish ("Shift+Tab did not reach the menu bar");
+
+            watcher.pressKey (XK_Return);
 
             if (!waitUntil (watcher, menuIsOpen, 30000))
-                return finish ("F10 opened no menu");
+                return finish ("Return on the menu bar opened no menu");
 
             for (int item = 0; item < 3; ++item)
                 watcher.pressKey (XK_Down);
@@ -554,6 +575,14 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
             if (chooser == nullptr || !waitUntil (
                                           watcher, [&] { return chooser->hasKeyboardFocus (true); }, 30000))
                 return finish ("Tab did not reach the port chooser");
+
+            // The ring stands out on the dark chooser: a white line all round inside its edge,
+            // as the X server shows the window.
+            juce::Rectangle<int> chooserArea;
+            onMessageThread ([&] { chooserArea = window.getLocalArea (chooser, chooser->getLocalBounds()); });
+
+            if (!watcher.waitFor ([&] { return lightRingInside (watcher.imageOf (shown), chooserArea); }, 10000))
+                return finish ("no light ring round the port chooser at " + chooserArea.toString());
 
             watcher.pressKey (XK_space);
 

@@ -142,7 +142,8 @@ TEST_F (PromptBox, EveryTextIsWholeInsideTheBoxAboveWholeButtons)
             auto box =
                 prompts.makeBox (MessageIcon::warning, "Zelvo Update Tool", row.text, "OK", "Cancel", numButtons);
             const auto parts = partsOf (*box);
-            ASSERT_NE (parts.text, nullptr);
+            ASSERT_NE (parts.text, nullptr) << "no text field: the box's text is the framework's own message, cut "
+                                               "at 2048 characters and drawn under the buttons when tall";
             ASSERT_EQ (parts.buttons.size(), numButtons);
 
             EXPECT_LE (box->getHeight(), work.getHeight() - 50);

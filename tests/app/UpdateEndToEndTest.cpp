@@ -1,7 +1,13 @@
 #include "tests/TemporaryHome.h"
+#include "ui/AlertBoxLook.h"
 #include "ui/PanelLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "FocusRingPixels.h"
 
 // The X11 headers define macros that clash with the test framework: they come last.
 #include "DisplayWatcher.h"
@@ -141,6 +147,119 @@ bool isGrey (juce::uint32 rgb)
     const auto r = (int) (rgb >> 16) & 0xff, g = (int) (rgb >> 8) & 0xff, b = (int) rgb & 0xff;
     return std::abs (r - g) < 12 && std::abs (g - b) < 12 && r > 100;
 }
+
+/** The focus ring on the panel's grey buttons: a dark line just inside the edge. */
+bool isDarkRing (juce::uint32 rgb)
+{
+    return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50;
+}
+
+/** A box's buttons as its pixels show them, left to right, and which of them wear the ring. */
+struct BoxButtons
+{
+    std::vector<juce::Rectangle<int>> buttons;
+    std::vector<size_t> ringed;
+    juce::Array<juce::Rectangle<int>> strayLines; ///< lines in the ring's colour outside every ringed button
+
+    juce::String describe() const
+    {
+        juce::StringArray parts;
+
+        for (size_t i = 0; i < buttons.size(); ++i)
+            parts.add ("button " + juce::String ((int) i) + " at " + buttons[i].toString() +
+                       (std::find (ringed.begin(), ringed.end(), i) != ringed.end() ? " ringed" : " no ring"));
+
+        for (const auto& line : strayLines)
+            parts.add ("a line in the ring's colour at " + line.toString());
+
+        return buttons.empty() ? juce::String ("no buttons found") : parts.joinIntoString ("; ");
+    }
+};
+
+/** Finds a box's buttons by their edge, a rounded rectangle one pixel wide in the outline
+    colour of the boxes' look: its top and bottom are lines of that colour of equal span, its
+    sides the nearest pixels of it outwards on the row between them. (The framework draws some
+    sides a shade off the colour.) */
+std::vector<juce::Rectangle<int>> boxButtonsIn (const juce::Image& image, juce::Colour edgeColour)
+{
+    const auto isEdge = [&] (int x, int y)
+    {
+        const auto colour = image.getPixelAt (x, y);
+        return std::abs (colour.getRed() - edgeColour.getRed()) <= 8 &&
+               std::abs (colour.getGreen() - edgeColour.getGreen()) <= 8 &&
+               std::abs (colour.getBlue() - edgeColour.getBlue()) <= 8;
+    };
+
+    struct Line
+    {
+        int y, start, end;
+    };
+
+    std::vector<Line> lines;
+
+    // Below the box's own edge, in the same colour; a line half as wide as the box is not a button's.
+    for (int y = 1; y < image.getHeight() - 1; ++y)
+    {
+        int start = 0;
+
+        for (int x = 0; x <= image.getWidth(); ++x)
+        {
+            if (x < image.getWidth() && isEdge (x, y))
+                continue;
+
+            if (x - start >= 20 && x - start < image.getWidth() / 2)
+                lines.push_back ({y, start, x});
+
+            start = x + 1;
+        }
+    }
+
+    std::vector<juce::Rectangle<int>> buttons;
+
+    for (const auto& top : lines)
+    {
+        for (const auto& bottom : lines)
+        {
+            if (bottom.y - top.y < 16 || bottom.y - top.y > 80 || std::abs (bottom.start - top.start) > 1 ||
+                std::abs (bottom.end - top.end) > 1)
+                continue;
+
+            const auto middle = (top.y + bottom.y) / 2;
+            auto left = top.start, right = top.end - 1;
+
+            while (left > top.start - 10 && left > 0 && !isEdge (left, middle))
+                --left;
+
+            while (right < top.end + 10 && right < image.getWidth() - 1 && !isEdge (right, middle))
+                ++right;
+
+            if (isEdge (left, middle) && isEdge (right, middle))
+                buttons.push_back ({left, top.y, right - left + 1, bottom.y - top.y + 1});
+        }
+    }
+
+    std::sort (buttons.begin(), buttons.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    return buttons;
+}
+
+/** The buttons of the box as the X server shows it, and where the light focus ring is. */
+BoxButtons lookAtBoxButtons (const juce::Image& image)
+{
+    BoxButtons seen;
+    seen.buttons = boxButtonsIn (image, AlertBoxLook().findColour (juce::ComboBox::outlineColourId));
+
+    for (size_t i = 0; i < seen.buttons.size(); ++i)
+        if (lightRingInside (image, seen.buttons[i]))
+            seen.ringed.push_back (i);
+
+    // No letter of the text is a white line this long; the ring's top and bottom are.
+    for (const auto& line : lightLines (image, 24))
+        if (std::none_of (seen.ringed.begin(), seen.ringed.end(),
+                          [&] (size_t i) { return seen.buttons[i].contains (line); }))
+            seen.strayLines.add (line);
+
+    return seen;
+}
 } // namespace
 
 // The real tool on the virtual clock: its 14 s of waits (the PIC transfer's 4 s and the 10 s
@@ -177,6 +296,81 @@ TEST_F (WindowEndToEnd, AClickOnUpdateConfirmedUpdatesTheLoudspeakerAndEndsWithT
     ASSERT_GT (end, start);
     EXPECT_TRUE (callLines[start + 1].startsWith ("UploadHEXPart(8, 0) -> 0"));
     EXPECT_GE (callLines.indexOf ("GetDeviceProperties(1, 2, 0) -> 0", false, end), 0) << "read back after the upload";
+}
+
+// A box shows which of its buttons has the keys: the light ring runs round the inside of that
+// button and nowhere else, as the X server shows the box. The confirmation's keys start on OK;
+// Tab moves them and the ring to Cancel, and Space presses the ringed button.
+TEST_F (WindowEndToEnd, TheBoxsButtonWithTheKeysWearsTheRingAndTabMovesIt)
+{
+    clickUpdate();
+    const auto box = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (box, 0u) << "no confirmation box; the log:\n" << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitForFocus (box, 10000)) << watcher.describeFocus();
+
+    BoxButtons seen;
+    const auto ringOnlyOn = [&] (size_t button)
+    {
+        return watcher.waitFor (
+            [&]
+            {
+                seen = lookAtBoxButtons (watcher.imageOf (box));
+                return seen.buttons.size() == 2 && seen.ringed == std::vector<size_t>{button} &&
+                       seen.strayLines.isEmpty();
+            },
+            10000);
+    };
+
+    ASSERT_TRUE (ringOnlyOn (0)) << "OK has the keys, the ring is not on it alone: " << seen.describe();
+
+    watcher.pressKey (XK_Tab);
+    ASSERT_TRUE (ringOnlyOn (1)) << "Tab gave Cancel the keys, the ring did not follow: " << seen.describe();
+
+    watcher.pressKey (XK_space);
+    EXPECT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000))
+        << "Space did not press Cancel, the ringed button; the log:\n"
+        << log.loadFileAsString();
+
+    for (const auto& call : calls())
+        EXPECT_FALSE (call.startsWith ("Upload")) << call;
+
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool));
+}
+
+// After a cancelled box the keys, and their ring, are back where they were: Tab rings Update,
+// Return opens the confirmation, Escape cancels it; the ring stands on Update again and Return
+// presses it once more.
+TEST_F (WindowEndToEnd, AfterTheConfirmationIsCancelledTheRingIsBackOnUpdate)
+{
+    const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
+    watcher.pressKey (XK_Tab);
+    ASSERT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000)) << "no focus ring on Update";
+    watcher.pressKey (XK_Return);
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+    ASSERT_NE (confirmation, 0u) << "Return did not press Update; the log:\n" << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitForFocus (confirmation, 10000));
+    watcher.pressKey (XK_Escape);
+    ASSERT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000)) << log.loadFileAsString();
+    ASSERT_TRUE (watcher.waitUntilGone (confirmation, 10000));
+
+    EXPECT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000))
+        << "the ring did not come back to Update";
+    ASSERT_TRUE (watcher.waitForFocus (window, 10000));
+    watcher.pressKey (XK_Return);
+    const auto again = watcher.waitForOtherWindow (toolName, window, 10000);
+    ASSERT_NE (again, 0u) << "Return did not press Update again: the keys are elsewhere";
+    ASSERT_TRUE (watcher.waitForFocus (again, 10000));
+    watcher.pressKey (XK_Escape);
+
+    // Once the box's loop has ended: a close request while a box is up goes to the box.
+    ASSERT_TRUE (watcher.waitFor (
+        [&] {
+            return loggedLines (log).joinIntoString ("\n").contains ("cancelled\nUpdate - auto\nUpdate auto cancelled");
+        },
+        10000))
+        << log.loadFileAsString();
+    EXPECT_TRUE (watcher.closeThroughCloseButton (window, tool)) << log.loadFileAsString();
 }
 
 // A close request while the upload runs behind its progress window does not stop it: the upload
@@ -252,9 +446,7 @@ TEST_F (WindowEndToEnd, ACloseDuringAnUpdateEndsTheToolWithinASecondOfTheSummary
     ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, updateShown, 10000))
         << "not back in Main";
     watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (
-        window, 80 + 3, menuBarHeight + 266 + 40,
-        [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; }, 10000))
+    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 3, menuBarHeight + 266 + 40, isDarkRing, 10000))
         << "no focus ring on Update";
     watcher.pressKey (XK_Return);
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
@@ -339,10 +531,7 @@ TEST_F (WindowEndToEnd, AnUpdateStartedFromTheKeyboardKeepsItsProgressWindowAbov
     const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
     ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
     watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (
-        window, ringX, ringY, [] (juce::uint32 rgb) { return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50; },
-        10000))
-        << "no focus ring on Update";
+    ASSERT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000)) << "no focus ring on Update";
     watcher.pressKey (XK_Return);
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
     ASSERT_NE (confirmation, 0u) << "Tab and Return did not press Update; the log:\n" << log.loadFileAsString();

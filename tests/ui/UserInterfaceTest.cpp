@@ -146,16 +146,16 @@ TEST (Panel, UpdateASingleDeviceAsksForADeviceOfTheChainAndIsOffWithoutDevices)
     };
 
     PanelRig none (chainWith (0));
-    EXPECT_EQ (singleDeviceItem (*none.panel), "off");
+    EXPECT_EQ (singleDeviceItem (*none.panel), juce::String ("off"));
 
     PanelRig rig (chainWith (2));
-    EXPECT_EQ (singleDeviceItem (*rig.panel), "on");
+    EXPECT_EQ (singleDeviceItem (*rig.panel), juce::String ("on"));
     rig.panel->setView (UserInterface::Settings);
     rig.panel->menuItemSelected (UserInterface::singleDeviceItem, 0);
 
-    EXPECT_EQ (rig.prompts.deviceQuestions,
-               juce::StringArray ("Zelvo Update Tool: Which device do you want to update? [Device 0: Zelvo Deck, "
-                                  "serial number 0 | Device 1: Zelvo Sola, serial number 0]"));
+    EXPECT_EQ (rig.prompts.deviceQuestions.joinIntoString ("\n"),
+               juce::String ("Zelvo Update Tool: Which device do you want to update? [Device 0: Zelvo Deck, serial "
+                             "number 0 | Device 1: Zelvo Sola, serial number 0]"));
     EXPECT_EQ (rig.panel->getViewMode(), UserInterface::Main) << "the update runs in the main view";
     EXPECT_TRUE (rig.text ("consoleEditor").contains ("No device chosen, aborting"));
     EXPECT_TRUE (rig.child ("updateButton").isEnabled()) << "the buttons are back once it ended";

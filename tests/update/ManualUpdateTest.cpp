@@ -473,7 +473,7 @@ TEST_F (ManualUpdateTest, TheFailureBoxGivesTheCauseAndTheNextStep)
         runWith (sim, file, 1);
 
         EXPECT_TRUE (boxOf (sim).startsWith ("Update FAILED !")) << boxOf (sim);
-        EXPECT_EQ (explanationOf (sim), row.explanation);
+        EXPECT_EQ (explanationOf (sim), juce::String (row.explanation));
     }
 }
 } // namespace zelvo
@@ -612,8 +612,8 @@ TEST_F (ManualUpdateTest, TheSingleDeviceUpdateAsksForADeviceOfTheChainThenForIt
         }
 
         const auto dialog = juce::StringArray::fromTokens (row.dialog, "|", "");
-        EXPECT_EQ (sim.prompts.fileDialogs,
-                   juce::StringArray (dialog[0] + "|" + firmware.getFullPathName() + "|" + dialog[1]));
+        EXPECT_EQ (sim.prompts.fileDialogs.joinIntoString ("\n"),
+                   dialog[0] + "|" + firmware.getFullPathName() + "|" + dialog[1]);
     }
 }
 
@@ -625,7 +625,7 @@ TEST_F (ManualUpdateTest, TheSingleDeviceUpdateUploadsToTheChosenDevice)
     UpdateResult texts;
 
     EXPECT_EQ (runSingleDeviceUpdate (sim.session, texts), UpdateOutcome::finished);
-    EXPECT_EQ (boxOf (sim), "Update finished !\n\nZelvo Sola 1 updated from v4.8 to v4.9\n");
-    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), "4.9");
+    EXPECT_EQ (boxOf (sim), juce::String ("Update finished !\n\nZelvo Sola 1 updated from v4.8 to v4.9\n"));
+    EXPECT_EQ (sim.versionAt (1, DeviceProperty::AppVersion), juce::String ("4.9"));
 }
 } // namespace zelvo
