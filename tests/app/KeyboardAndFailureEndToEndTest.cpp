@@ -215,6 +215,12 @@ TEST (KeyboardAndFailureEndToEnd, SearchFromTheKeyboardMenuThenAFailedUploadExpl
                 return finish ("the picked port ended without a line");
 
             onMessageThread ([&] { seen.add (panel->getSearchNote()); });
+
+            // The search's progress window closes after its note is written: the key goes to the
+            // window once the window system has given it back the focus.
+            if (!watcher.waitForFocus (shown, 30000))
+                return finish ("the window did not get the keys back after the search");
+
             watcher.pressKey (XK_Escape);
 
             if (!waitUntil (
