@@ -29,6 +29,9 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     python3-intelhex
+    # localedef and the locale sources, for the test that the command line stays English in a
+    # German locale made for it.
+    locales
     libxtst-dev xvfb xauth x11-utils imagemagick openbox xdotool
     ccache
 )
