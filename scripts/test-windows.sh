@@ -275,7 +275,10 @@ mkdir -p "$speechless"
 cp "$tool_dir/Zelvo Update Tool.exe" "$speechless/"
 (cd "$work" && exec wine "$speechless/Zelvo Update Tool.exe" > "$results/window-german-output.log" 2>&1) &
 german_pid=$!
-find_german_box() { xdotool search --onlyvisible --name "^$german_title\$" > "$work/german-box-id" 2> /dev/null; }
+# Matched on the title's ASCII start ("Keine Ger"), whatever encoding the window system keeps it in.
+german_start="$(printf '%s' "$german_title" | LC_ALL=C sed 's/[^ -~].*//')"
+[ "${#german_start}" -ge 5 ] || fail "the German title \"$german_title\" starts with too little ASCII to be found"
+find_german_box() { xdotool search --onlyvisible --name "^$german_start" > "$work/german-box-id" 2> /dev/null; }
 if wait_for 60 find_german_box; then
     sleep 1
     import -window root "$results/window-german.png" || fail "no screenshot of the German window"
