@@ -416,6 +416,16 @@ public:
         return waitUntilGone (box, timeoutMs);
     }
 
+    /** A key pressed and released in one go, as a quick tap on a busy machine reaches the
+        window: both halves in the same batch of events. */
+    void tapKey (KeySym key)
+    {
+        const auto code = XKeysymToKeycode (display, key);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XFlush (display);
+    }
+
     /** Holds or releases a key (a modifier, say) without the other half of the stroke. */
     void setKey (KeySym key, bool down)
     {

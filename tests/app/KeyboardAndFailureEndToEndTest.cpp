@@ -679,13 +679,28 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
                     seen.add ("confirmation: " + focusedName());
                 });
 
-            // Return on Cancel.
-            if (!watcher.answerWithReturn (confirmation, 30000))
+            // Return on Cancel, tapped quickly: the release comes with the press, so a button that
+            // holds Return as a shortcut (pressed on the release) would also be pressed.
+            watcher.tapKey (XK_Return);
+
+            if (!watcher.waitUntilGone (confirmation, 30000))
                 return finish ("the confirmation did not take Return");
 
             if (!waitUntil (
                     watcher, [&] { return !panel->isSequenceRunning(); }, 30000))
-                return finish ("the update did not end");
+            {
+                // Upload pressed as well: the file is read (and refused, it holds no data).
+                juce::String boxUp;
+                onMessageThread (
+                    [&]
+                    {
+                        if (auto* box = modalBox())
+                            boxUp = messageOf (*box).upToFirstOccurrenceOf ("\n", false, false);
+                    });
+                return finish ("the update did not end" + (boxUp.isNotEmpty()
+                                                               ? ": Return on Cancel went on to \"" + boxUp + "\""
+                                                               : juce::String()));
+            }
 
             watcher.syncWithWindowManager (10000);
             onMessageThread (
