@@ -379,6 +379,24 @@ public:
 
 #pragma pop_macro("KeyPress")
 
+/** Waits until the tool has taken in the X focus that the box's window has been given: the X
+    server tells the watcher at once, the tool's message thread reads the same focus event a
+    moment later (a slow build much later), and until then it still holds the keys where they
+    were. Keys typed meanwhile are not lost: X sends them after the focus event. False when the
+    keys never reach the box. */
+bool waitForKeysInModalBox (DisplayWatcher& watcher)
+{
+    return waitUntil (
+        watcher,
+        [&]
+        {
+            auto* box = modalBox();
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return box != nullptr && focused != nullptr && (focused == box || box->isParentOf (focused));
+        },
+        30000);
+}
+
 /** The name of whatever has the keys in the test process, for the record of what was seen. */
 juce::String focusedName()
 {
@@ -473,8 +491,11 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
             {
                 if (what.isNotEmpty())
                 {
+                    // Where the X server has the keyboard, and where the tool has its keys.
                     DisplayWatcher last;
-                    seen.add (what + " (" + last.describeFocus() + ")");
+                    juce::String keysOn;
+                    onMessageThread ([&] { keysOn = focusedName(); });
+                    seen.add (what + " (" + last.describeFocus() + "; the tool's keys on " + keysOn + ")");
                     onMessageThread ([] { juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); });
                 }
 
@@ -641,7 +662,7 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
 
             const auto deviceBox = watcher.waitForOtherWindow (windowTitle, shown, 30000);
 
-            if (deviceBox == 0 || !watcher.waitForFocus (deviceBox, 30000))
+            if (deviceBox == 0 || !watcher.waitForFocus (deviceBox, 30000) || !waitForKeysInModalBox (watcher))
                 return finish ("the device question has no keys");
 
             onMessageThread ([&] { seen.add ("device question: " + focusedName()); });
@@ -666,7 +687,7 @@ TEST (KeyboardAndFailureEndToEnd, EveryActionIsInReachOfTheKeyboard)
 
             const auto confirmation = watcher.waitForOtherWindow (windowTitle, shown, 30000);
 
-            if (confirmation == 0 || !watcher.waitForFocus (confirmation, 30000))
+            if (confirmation == 0 || !watcher.waitForFocus (confirmation, 30000) || !waitForKeysInModalBox (watcher))
                 return finish ("the confirmation has no keys");
 
             onMessageThread (
