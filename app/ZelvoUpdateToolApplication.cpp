@@ -90,7 +90,8 @@ void ZelvoUpdateToolApplication::initialise (const juce::String&)
 
     queuedXEvents = std::make_unique<QueuedXEventPump>();
 
-    auto panel = std::make_unique<UserInterface> (*deviceLibrary, *clock, *prompts, jobRunner, *settings, loaded.error);
+    auto panel =
+        std::make_unique<UserInterface> (*deviceLibrary, *clock, *prompts, jobRunner, *settings, loaded.errorIn);
     auto* panelOnScreen = panel.get();
 
     // The panel quits at the end of a sequence, deep inside the message loop: the loop is

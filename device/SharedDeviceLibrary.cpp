@@ -32,25 +32,32 @@ bool resolve (juce::DynamicLibrary& library, const char* name, FunctionType& tar
 
     return target != nullptr;
 }
+
+/** A result without a library, its reason one template whose places ({path}, {functions})
+    are filled in the language asked for. */
+SharedDeviceLibrary::LoadResult failure (const char* englishTemplate, const juce::String& path,
+                                         const juce::String& functions = {})
+{
+    SharedDeviceLibrary::LoadResult result;
+    result.errorIn = [englishTemplate, path, functions] (const TextLookup& lookup) {
+        return textOf (lookup, englishTemplate, {{"path", path}, {"functions", functions}});
+    };
+    result.error = result.errorIn (asEnglish);
+    return result;
+}
 } // namespace
 
 SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& libraryFile)
 {
-    LoadResult result;
+    const auto path = libraryFile.getFullPathName();
 
     if (!libraryFile.existsAsFile())
-    {
-        result.error = "Device library not found: " + libraryFile.getFullPathName();
-        return result;
-    }
+        return failure (NEEDS_TRANS ("Device library not found: {path}"), path);
 
     std::unique_ptr<SharedDeviceLibrary> loaded (new SharedDeviceLibrary());
 
-    if (!loaded->library.open (libraryFile.getFullPathName()))
-    {
-        result.error = "Device library could not be loaded: " + libraryFile.getFullPathName();
-        return result;
-    }
+    if (!loaded->library.open (path))
+        return failure (NEEDS_TRANS ("Device library could not be loaded: {path}"), path);
 
     auto& lib = loaded->library;
     juce::StringArray missing;
@@ -75,17 +82,16 @@ SharedDeviceLibrary::LoadResult SharedDeviceLibrary::load (const juce::File& lib
     resolve (lib, "ZelvoAudio_UploadLDREnd", loaded->uploadLdrEndFn, missing);
 
     if (!missing.isEmpty())
-    {
-        result.error = "Device library " + libraryFile.getFullPathName() + " lacks the function" +
-                       (missing.size() > 1 ? "s " : " ") + missing.joinIntoString (", ");
-        return result;
-    }
+        return failure (missing.size() > 1 ? NEEDS_TRANS ("Device library {path} lacks the functions {functions}")
+                                           : NEEDS_TRANS ("Device library {path} lacks the function {functions}"),
+                        path, missing.joinIntoString (", "));
 
     // Optional: present only in our simulated chain.
     loaded->isSimulatedFn = reinterpret_cast<ZelvoSim_IsSimulated_Fn> (lib.getFunction ("ZelvoSim_IsSimulated"));
     loaded->virtualClockWaitFn =
         reinterpret_cast<ZelvoSim_VirtualClockWait_Fn> (lib.getFunction ("ZelvoSim_VirtualClockWait"));
 
+    LoadResult result;
     result.library = std::move (loaded);
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextTemplate.h"
 #include "device/DeviceLibrary.h"
 
 #include <memory>
@@ -10,11 +11,16 @@ namespace zelvo
 class SharedDeviceLibrary final : public DeviceLibrary
 {
 public:
+    /** Why no library can be used, in the language a lookup gives: English for the console,
+        the log and the command line, the window's language in its box. */
+    using LoadError = std::function<juce::String (const TextLookup&)>;
+
     /** What loading gave: a library with every function resolved, or the reason there is none. */
     struct LoadResult
     {
         std::unique_ptr<DeviceLibrary> library;
-        juce::String error;
+        juce::String error; ///< the reason in English; empty when the library loaded
+        LoadError errorIn;  ///< the reason in any language; empty when the library loaded
     };
 
     /** The platform's file name of the library: libZelvoInterface.so, ZelvoInterface.dll, ... */

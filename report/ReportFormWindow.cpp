@@ -26,6 +26,15 @@ juce::String valueOf (const juce::AlertWindow& window, const Field& field)
     const auto value = window.getTextEditorContents (field.name);
     return value == juce::translate (field.prompt) ? juce::String (field.prompt) : value;
 }
+
+/** The width a field needs to show its prompt whole: the text, the editor's indent and border,
+    and room for the caret at its end. */
+int widthToShowWhole (const juce::TextEditor& editor)
+{
+    constexpr int caretRoom = 4;
+    return (int) std::ceil (editor.getFont().getStringWidthFloat (editor.getText())) + editor.getLeftIndent() +
+           editor.getBorder().getLeftAndRight() + caretRoom;
+}
 } // namespace
 
 const juce::StringArray& ReportFormWindow::fieldNames()
@@ -53,6 +62,8 @@ ReportFormWindow::ReportFormWindow()
     for (const auto& field : fields)
         window.addTextEditor (field.name, juce::translate (field.prompt), juce::translate (field.label));
 
+    keepPromptsWhole();
+
     // The framework puts its buttons first in the focus order: the fields come first here, so
     // the form opens with the keys in its first field, its prompt selected.
     for (const auto& field : fields)
@@ -75,6 +86,28 @@ ReportFormWindow::ReportFormWindow()
             };
         }
     }
+}
+
+void ReportFormWindow::keepPromptsWhole()
+{
+    // The framework sizes the form by its message and gives each field 80 % of its width: a
+    // longer prompt (German and French run a third longer than English) would be cut. An empty
+    // part as wide as the widest prompt widens the form, which the fields then follow.
+    int widest = 0;
+    bool cut = false;
+
+    for (const auto& field : fields)
+    {
+        const auto& editor = *window.getTextEditor (field.name);
+        widest = juce::jmax (widest, widthToShowWhole (editor));
+        cut = cut || widthToShowWhole (editor) > editor.getWidth();
+    }
+
+    if (!cut)
+        return;
+
+    promptWidth.setSize (widest + 2, 0); // the fields take 80 % of it, rounded down
+    window.addCustomComponent (&promptWidth);
 }
 
 std::optional<ContactDetails> ReportFormWindow::runModal()

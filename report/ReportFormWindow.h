@@ -38,6 +38,11 @@ public:
 private:
     ContactDetails readFields() const;
 
+    /** Widens the form where a field's prompt would not show whole. */
+    void keepPromptsWhole();
+
+    // Before the window, which holds on to it until its end.
+    juce::Component promptWidth;
     juce::AlertWindow window;
     std::optional<int> answer;
 

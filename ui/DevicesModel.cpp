@@ -44,8 +44,12 @@ juce::String DevicesModel::decisionText (int position, const ComponentDecision& 
         return fillTemplate (TRANS ("will be updated to {version}"), {{"version", decision.target.toText()}});
 
     // Loudspeakers are forced by their image-validity flags; the controller by its device ID.
-    return position == 0 ? fillTemplate (TRANS ("forced: {reason}"), {{"reason", decision.reason}})
-                         : TRANS ("forced: no valid image");
+    if (position != 0)
+        return TRANS ("forced: no valid image");
+
+    return fillTemplate (
+        TRANS ("forced: device ID {id} is not {controller}"),
+        {{"id", juce::String (decision.deviceId)}, {"controller", juce::String (codeOf (DeviceType::Controller))}});
 }
 
 juce::String DevicesModel::problem() const

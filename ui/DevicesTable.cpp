@@ -8,6 +8,16 @@ const juce::Colour headerGrey (0xffd3d3d3);
 const juce::Colour deviceRowGrey (0xffececec);
 const juce::Colour gridGrey (0xffc8c8c8);
 constexpr float fontHeight = 14.0f;
+// paintCell draws a cell's text 4 px in and leaves 2 px at its end.
+constexpr int cellTextStart = 4;
+constexpr int cellMargins = cellTextStart + 2;
+// The framework's look draws a column's name 4 px in from either side.
+constexpr int headerMargins = 8;
+
+juce::Font cellFont (bool deviceRow)
+{
+    return juce::Font (fontHeight, deviceRow ? juce::Font::bold : juce::Font::plain);
+}
 } // namespace
 
 DevicesTable::DevicesTable (const DevicesModel& modelToShow)
@@ -24,20 +34,81 @@ DevicesTable::DevicesTable (const DevicesModel& modelToShow)
 
     auto& columns = getHeader();
     const auto shown = juce::TableHeaderComponent::visible;
-    // Named by updateTexts, in the window's language.
-    columns.addColumn ({}, positionColumn, 32, 32, 32, shown);
-    columns.addColumn ({}, nameColumn, 128, 60, 200, shown);
-    columns.addColumn ({}, serialColumn, 56, 40, 100, shown);
-    columns.addColumn ({}, wordColumn, 48, 40, 80, shown);
-    columns.addColumn ({}, versionColumn, 58, 40, 80, shown);
-    columns.addColumn ({}, builtInColumn, 58, 40, 80, shown);
-    columns.addColumn ({}, decisionColumn, 178, 80, 300, shown);
+    // Named by updateTexts, in the window's language; widened by fitColumns where a text needs it.
+    for (int id = positionColumn; id <= decisionColumn; ++id)
+        columns.addColumn ({}, id, narrowestWidth (id), narrowestWidth (id), -1, shown);
+
     updateTexts();
     columns.setColour (juce::TableHeaderComponent::backgroundColourId, headerGrey);
     columns.setColour (juce::TableHeaderComponent::textColourId, juce::Colours::black);
     columns.setColour (juce::TableHeaderComponent::outlineColourId, gridGrey);
-    columns.setStretchToFitActive (true);
-    getViewport()->setScrollBarsShown (true, false);
+    fitColumns();
+}
+
+int DevicesTable::narrowestWidth (int columnId)
+{
+    // The widths of the English table; the update's column takes what is left of the view.
+    switch (columnId)
+    {
+        case positionColumn:
+            return 32;
+        case nameColumn:
+            return 128;
+        case serialColumn:
+            return 56;
+        case wordColumn:
+            return 48;
+        case versionColumn:
+        case builtInColumn:
+            return 58;
+        default:
+            return 178;
+    }
+}
+
+int DevicesTable::widthNeeded (int columnId) const
+{
+    const juce::Font headerFont ((float) getHeaderHeight() * 0.5f, juce::Font::bold);
+    auto widest = headerFont.getStringWidthFloat (getHeader().getColumnName (columnId)) + headerMargins;
+
+    for (int row = 0; row < (int) model.rows().size(); ++row)
+        widest = juce::jmax (widest,
+                             cellFont (isDeviceRow (row)).getStringWidthFloat (cellText (row, columnId)) + cellMargins);
+
+    return juce::jmax (narrowestWidth (columnId), (int) std::ceil (widest) + 1);
+}
+
+void DevicesTable::fitColumns()
+{
+    auto& columns = getHeader();
+
+    // Set with stretching off: while it is on, widening one column narrows the ones after it.
+    columns.setStretchToFitActive (false);
+    int total = 0;
+
+    for (int id = positionColumn; id <= decisionColumn; ++id)
+    {
+        const auto width = widthNeeded (id);
+        columns.setColumnWidth (id, width);
+        total += width;
+    }
+
+    // What fits fills the view; a table wider than the view scrolls sideways rather than
+    // squeezing or cutting a text.
+    const auto fits = total <= getVisibleContentWidth();
+    getViewport()->setScrollBarsShown (true, !fits);
+
+    if (fits)
+    {
+        columns.setStretchToFitActive (true);
+        columns.resizeAllColumnsToFit (getVisibleContentWidth());
+    }
+}
+
+void DevicesTable::resized()
+{
+    juce::TableListBox::resized();
+    fitColumns();
 }
 
 void DevicesTable::updateTexts()
@@ -50,11 +121,13 @@ void DevicesTable::updateTexts()
     columns.setColumnName (versionColumn, TRANS ("Version"));
     columns.setColumnName (builtInColumn, TRANS ("Built-in"));
     columns.setColumnName (decisionColumn, TRANS ("What the update does"));
+    fitColumns();
 }
 
 void DevicesTable::refresh()
 {
     updateContent();
+    fitColumns();
     repaint();
 }
 
@@ -124,8 +197,8 @@ void DevicesTable::Rows::paintRowBackground (juce::Graphics& g, int rowNumber, i
 void DevicesTable::Rows::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
 {
     g.setColour (juce::Colours::black);
-    g.setFont (juce::Font (fontHeight, table.isDeviceRow (rowNumber) ? juce::Font::bold : juce::Font::plain));
-    g.drawFittedText (table.cellText (rowNumber, columnId), 4, 0, width - 6, height, juce::Justification::centredLeft,
-                      1, 0.9f);
+    g.setFont (cellFont (table.isDeviceRow (rowNumber)));
+    g.drawFittedText (table.cellText (rowNumber, columnId), cellTextStart, 0, width - cellMargins, height,
+                      juce::Justification::centredLeft, 1, 0.9f);
 }
 } // namespace zelvo

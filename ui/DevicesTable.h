@@ -20,6 +20,8 @@ public:
     /** Shows the model's current rows. */
     void refresh();
 
+    void resized() override;
+
     /** Scrolls the rows by a number of rows (down for a positive number), within the table. */
     void scrollRows (int rowsToMove);
 
@@ -63,6 +65,16 @@ private:
     };
 
     bool isDeviceRow (int row) const;
+
+    /** A column's English width: no column is narrower. */
+    static int narrowestWidth (int columnId);
+
+    /** The width that shows the column's name and every cell of it whole. */
+    int widthNeeded (int columnId) const;
+
+    /** Widens the columns whose texts need it; fills the view when they fit in it, and scrolls
+        sideways when they do not. */
+    void fitColumns();
 
     const DevicesModel& model;
     Rows rows{*this};

@@ -54,8 +54,9 @@ void placeSearchNote (juce::Label& note, UserInterface::ViewMode mode)
 } // namespace
 
 UserInterface::UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs,
-                              SettingsStore& settings, const juce::String& libraryErrorText)
-    : libraryError (libraryErrorText)
+                              SettingsStore& settings, const SharedDeviceLibrary::LoadError& libraryErrorInAnyLanguage)
+    : libraryErrorIn (libraryErrorInAnyLanguage)
+    , libraryError (libraryErrorIn != nullptr ? libraryErrorIn (asEnglish) : juce::String())
     , consoleFeed ([this] (const juce::String& text) { showOnConsolePane (text); })
     , oneCallAtATime (device)
     , session (ToolSeams{oneCallAtATime, clock, *this, prompts, jobs, settings})
@@ -687,7 +688,7 @@ void UserInterface::showLibraryError()
         return;
 
     session.seams.prompts.showMessage (MessageIcon::warning, TRANS ("No device library"),
-                                       libraryError + "\n" +
+                                       libraryErrorIn (inWindowLanguage) + "\n" +
                                            TRANS ("No devices can be reached until the library is in place."));
 }
 

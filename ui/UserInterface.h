@@ -4,6 +4,7 @@
 #include "device/ChainSession.h"
 #include "device/LibraryHandle.h"
 #include "device/OneCallAtATimeLibrary.h"
+#include "device/SharedDeviceLibrary.h"
 #include "ui/AboutView.h"
 #include "ui/ChainWatch.h"
 #include "ui/ConsoleFeed.h"
@@ -58,9 +59,10 @@ public:
     };
 
     /** Takes the library's handle and runs discovery (blocking while ports are probed). With a
-        libraryError the library is never called: no devices, the reason in the console. */
+        libraryError the library is never called: no devices, the reason in the console (in
+        English) and in a box (in the window's language). */
     UserInterface (DeviceLibrary& device, Clock& clock, Prompts& prompts, JobRunner& jobs, SettingsStore& settings,
-                   const juce::String& libraryError = {});
+                   const SharedDeviceLibrary::LoadError& libraryError = {});
     ~UserInterface() override;
 
     juce::StringArray getMenuBarNames() override;
@@ -181,7 +183,8 @@ private:
     bool sequenceRunning = false;
     bool closing = false;
     bool menuOpen = false;
-    const juce::String libraryError;
+    const SharedDeviceLibrary::LoadError libraryErrorIn;
+    const juce::String libraryError; // in English: empty when the library loaded
     ConsoleFeed consoleFeed;
     OneCallAtATimeLibrary oneCallAtATime; // every call the panel and its threads make
     ChainSession session;

@@ -7,10 +7,11 @@ namespace zelvo
 {
 namespace
 {
-ComponentDecision decide (const EmbeddedImage& image, FirmwareVersion current, bool forced,
+ComponentDecision decide (const EmbeddedImage& image, FirmwareVersion current, int deviceId, bool forced,
                           const juce::String& forcedReason)
 {
     ComponentDecision decision;
+    decision.deviceId = deviceId;
     decision.component = image.component;
     decision.current = current;
     decision.target = image.brings;
@@ -37,13 +38,13 @@ ComponentDecision decide (const EmbeddedImage& image, FirmwareVersion current, b
 ComponentDecision decideController (const ControllerReadout& readout, const EmbeddedImage& image)
 {
     constexpr auto controller = codeOf (DeviceType::Controller);
-    return decide (image, readout.app, readout.deviceId != controller,
+    return decide (image, readout.app, readout.deviceId, readout.deviceId != controller,
                    "device ID " + juce::String (readout.deviceId) + " is not " + juce::String (controller));
 }
 
 ComponentDecision decideLoudspeakerComponent (const EmbeddedImage& image, FirmwareVersion current, int deviceId)
 {
     const auto& facts = factsOf (image.component);
-    return decide (image, current, (deviceId & facts.forcingFlag) != 0, facts.forcedReason);
+    return decide (image, current, deviceId, (deviceId & facts.forcingFlag) != 0, facts.forcedReason);
 }
 } // namespace zelvo

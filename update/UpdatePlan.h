@@ -12,7 +12,8 @@ struct ComponentDecision
     FirmwareVersion current;
     FirmwareVersion target;
     bool update = false;
-    juce::String reason;
+    juce::String reason; ///< why, in English (the console, the log and the command line's JSON)
+    int deviceId = 0;    ///< the device ID or word read, which may force the update
 };
 
 /** The controller's main application against the image of its firmware line. */

@@ -3,6 +3,7 @@
 // only on a display with a window manager.
 #include "tests/update/SimulatedSession.h"
 #include "ui/AlertBoxLook.h"
+#include "ui/WindowLanguage.h"
 #include "ui/WindowPrompts.h"
 #include "update/UpdateRunner.h"
 
@@ -168,5 +169,37 @@ TEST_F (PromptBox, EveryTextIsWholeInsideTheBoxAboveWholeButtons)
                 EXPECT_TRUE (row.mayScroll && scrolls (*parts.text));
         }
     }
+}
+
+// The buttons as each language names them: whole, and inside the box.
+TEST_F (PromptBox, EveryLanguagesButtonsStandInsideTheBox)
+{
+    const std::pair<const char*, const char*> pairs[] = {{"Copy path", "OK"}, {"Upload", "Cancel"}, {"OK", "Cancel"}};
+
+    for (const auto* language : {"en", "de", "fr", "es", "it", "nl", pseudoLanguageCode})
+    {
+        speakLanguage (language, {});
+
+        for (const auto& [first, second] : pairs)
+        {
+            WindowPrompts prompts;
+            auto box =
+                prompts.makeBox (MessageIcon::information, "Zelvo Update Tool", juce::translate ("Update finished !"),
+                                 juce::translate (first), juce::translate (second), 2);
+
+            for (auto* button : partsOf (*box).buttons)
+            {
+                const auto font =
+                    look.getTextButtonFont (*dynamic_cast<juce::TextButton*> (button), button->getHeight());
+                EXPECT_LE (font.getStringWidthFloat (button->getButtonText()), (float) button->getWidth())
+                    << language << ": " << button->getButtonText();
+                EXPECT_TRUE (box->getLocalBounds().reduced (2).contains (button->getBounds()))
+                    << language << ": " << button->getButtonText() << " " << button->getBounds().toString() << " in "
+                    << box->getLocalBounds().toString();
+            }
+        }
+    }
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #include "report/ReportFormWindow.h"
 
 #include "report/UserInputBlock.h"
+#include "ui/WindowLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,34 @@ TEST_F (ReportFormWindowTest, AnUntouchedTranslatedPromptGoesIntoTheReportInEngl
     EXPECT_EQ (details->name, prompts[0]);
     EXPECT_EQ (details->country, "Bitte geben Sie Ihren Ort ein, Wien");
     EXPECT_EQ (details->email, prompts[2]);
+}
+
+// German and French prompts run a third longer than the English ones the framework sizes the
+// form for: each stands whole in its field, the buttons inside the form.
+TEST_F (ReportFormWindowTest, EveryPromptAndButtonStandsWholeInEveryLanguage)
+{
+    for (const auto* language : {"en", "de", "fr", "es", "it", "nl", pseudoLanguageCode})
+    {
+        speakLanguage (language, {});
+        ReportFormWindow form;
+        settle (form);
+        auto& window = form.getWindow();
+
+        for (const auto& name : ReportFormWindow::fieldNames())
+        {
+            const auto& editor = field (form, name);
+            const auto room = editor.getWidth() - editor.getLeftIndent() - editor.getBorder().getLeftAndRight();
+            EXPECT_LE (editor.getFont().getStringWidthFloat (editor.getText()), (float) room)
+                << language << ", " << name << ": \"" << editor.getText() << "\" in " << room << " px";
+        }
+
+        for (auto* child : window.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                EXPECT_TRUE (window.getLocalBounds().contains (button->getBounds()))
+                    << language << ", " << button->getButtonText() << " at " << button->getBounds().toString();
+    }
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 TEST_F (ReportFormWindowTest, TypingReplacesThePromptOfTheFocusedField)

@@ -1,6 +1,8 @@
 #include "ui/DevicesModel.h"
 #include "tests/update/SimulatedSession.h"
 #include "ui/DevicesTable.h"
+#include "ui/WindowLanguage.h"
+#include "update/UpdatePlan.h"
 
 namespace zelvo
 {
@@ -68,14 +70,22 @@ TEST (DevicesModel, ListsEveryDeviceAndProcessorWithTheStatusPlan)
 
 TEST (DevicesModel, TheControllerForcedByItsDeviceIdSaysWhy)
 {
-    ComponentDecision forced;
-    forced.current = {3, 9};
-    forced.target = {3, 9};
-    forced.update = true;
-    forced.reason = "device ID 7 is not 5";
+    ControllerReadout readout;
+    readout.deviceId = 7;
+    readout.app = controllerImageLine1().brings;
+    const auto forced = decideController (readout, controllerImageLine1());
+    ASSERT_TRUE (forced.update);
 
+    // The console's reason and the table's cell say the same, the cell from its own template.
+    EXPECT_EQ (forced.reason, "device ID 7 is not 5");
     EXPECT_EQ (DevicesModel::decisionText (0, forced), "forced: device ID 7 is not 5");
     EXPECT_EQ (DevicesModel::decisionText (2, forced), "forced: no valid image");
+
+    // In another language the reason is translated too, not an English tail behind a German word.
+    speakLanguage ("de", {});
+    EXPECT_EQ (DevicesModel::decisionText (0, forced),
+               juce::CharPointer_UTF8 ("erzwungen: Ger\xc3\xa4te-ID 7 ist nicht 5"));
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 TEST (DevicesModel, AReadoutThatFailsKeepsWhatWasReadAndSaysWhy)

@@ -2,9 +2,12 @@
 // the pseudo-language's markers) and stands whole in its control; and a language chosen in
 // Settings is spoken at once.
 
+#include "tests/IgnoreXErrors.h"
 #include "tests/ScopedEnvironmentVariable.h"
 #include "tests/TemporaryHome.h"
 #include "tests/ui/PanelRig.h"
+#include "ui/DevicesTable.h"
+#include "ui/FileDialog.h"
 #include "ui/WindowLanguage.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +181,23 @@ void expectEveryTextWhole (const juce::Component& panel, const juce::Component& 
             width = (float) area.getWidth();
             maxLines = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
         }
+        else if (auto* chooser = dynamic_cast<const juce::ComboBox*> (child))
+        {
+            // Each choice, once chosen, stands in the chooser's own label (checked below as a
+            // label for the one chosen now).
+            for (auto* part : chooser->getChildren())
+                if (auto* label = dynamic_cast<const juce::Label*> (part))
+                {
+                    const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+
+                    for (int i = 0; i < chooser->getNumItems(); ++i)
+                        EXPECT_EQ (linesNeeded (chooser->getItemText (i), label->getFont(), (float) area.getWidth()), 1)
+                            << screen << ", " << chooser->getComponentID() << ": \"" << chooser->getItemText (i)
+                            << "\" does not fit its " << area.getWidth() << " px";
+                }
+
+            continue;
+        }
         else if (auto* button = dynamic_cast<const juce::TextButton*> (child))
         {
             // As the framework's drawButtonText: indents by the font and the corner, two lines.
@@ -202,6 +222,41 @@ void expectEveryTextWhole (const juce::Component& panel, const juce::Component& 
             << " lines of " << width << " px";
     }
 }
+
+/** Fails naming every column name and cell of the Devices table that does not stand whole in
+    its column: the names as the framework's look draws them (bold, half the header's height, 4 px
+    in from either side), the cells as the table does (4 px in, 2 px before the column's end). */
+void expectEveryTableTextWhole (const DevicesTable& table, const DevicesModel& model, const juce::String& screen)
+{
+    auto& columns = const_cast<DevicesTable&> (table).getHeader();
+    const juce::Font nameFont ((float) table.getHeaderHeight() * 0.5f, juce::Font::bold);
+
+    for (int id = DevicesTable::positionColumn; id <= DevicesTable::decisionColumn; ++id)
+    {
+        const auto width = (float) columns.getColumnWidth (id);
+        const auto name = columns.getColumnName (id);
+        EXPECT_LE (nameFont.getStringWidthFloat (name), width - 8) << screen << ", column \"" << name << "\"";
+
+        for (int row = 0; row < (int) model.rows().size(); ++row)
+        {
+            const juce::Font cellFont (14.0f,
+                                       model.rows()[(size_t) row].isDevice ? juce::Font::bold : juce::Font::plain);
+            const auto cell = table.cellText (row, id);
+            EXPECT_LE (cellFont.getStringWidthFloat (cell), width - 6)
+                << screen << ", column \"" << name << "\", row " << row << ": \"" << cell << "\"";
+        }
+    }
+}
+
+/** A chain whose Devices table says every kind of decision: a controller forced by its device
+    ID, a loudspeaker forced by its invalid DSP image, one behind, one newer, one with a bass
+    module. */
+const juce::String everyDecisionChain = R"({ "ports": ["COM3"], "chainPort": "COM3", "devices": [
+    { "deviceId": 7, "appVersion": "3.8", "serialNumber": 1001 },
+    { "deviceId": 67, "appVersion": "4.9", "serialNumber": 2001 },
+    { "deviceId": 3, "appVersion": "4.8", "serialNumber": 2002 },
+    { "deviceId": 3, "appVersion": "9.9", "serialNumber": 2003 },
+    { "deviceId": 4, "appVersion": "4.8", "lmxAppVersion": "1.0", "serialNumber": 2004 } ] })";
 
 InMemorySettings speaking (const juce::String& language)
 {
@@ -263,6 +318,92 @@ TEST (PanelLanguage, NoTextIsCutInAnyViewInEveryLanguage)
             }
         }
     }
+}
+
+TEST (PanelLanguage, EveryColumnNameAndCellOfTheDevicesTableStandsWholeInEveryLanguage)
+{
+    for (const auto* language : {"en", "de", "fr", "es", "it", "nl", pseudoLanguageCode})
+    {
+        PanelRig rig (everyDecisionChain, "COM3", {}, true, speaking (language));
+        rig.panel->menuItemSelected (UserInterface::devicesItem, 0);
+        const auto& model = rig.panel->getDevicesModel();
+        ASSERT_GE (model.rows().size(), 10u) << "the chain was not read";
+
+        juce::StringArray decisions;
+
+        for (const auto& row : model.rows())
+            if (!row.isDevice)
+                decisions.addIfNotAlreadyThere (row.decision);
+
+        EXPECT_GE (decisions.size(), 5) << language << ": " << decisions.joinIntoString (" | ");
+        expectEveryTableTextWhole (dynamic_cast<const DevicesTable&> (rig.child ("devicesTable")), model, language);
+    }
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+// The framework's file dialog (the tool's own on Linux) speaks the window's language too: its
+// buttons, the name field's label, the places and the up button's tooltip. Paths are values.
+TEST (PanelLanguage, TheFileDialogsOwnTextsAreLookedUp)
+{
+    // The dialog is a window of its own (not shown here).
+    ignoreXErrorsAsTheToolDoes();
+    speakLanguage (pseudoLanguageCode, {});
+    {
+        juce::WildcardFileFilter filter ("*.hex;*.pic;*.ldr", "*", {});
+        juce::FileBrowserComponent browser (
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            juce::File::getSpecialLocation (juce::File::tempDirectory), &filter, nullptr);
+        FileDialog dialog (juce::translate ("Select firmware file"), browser);
+
+        std::vector<ShownText> texts;
+        collectTexts (dialog, dialog, texts);
+        std::function<void (juce::Component&)> collectTooltips = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (child))
+                    texts.push_back ({"tooltip", tipped->getTooltip()});
+
+                collectTooltips (*child);
+            }
+        };
+        collectTooltips (dialog);
+
+        std::vector<ShownText> words;
+        std::copy_if (texts.begin(), texts.end(), std::back_inserter (words),
+                      [] (const ShownText& shown) { return !shown.text.startsWith ("/"); });
+
+        EXPECT_GE (words.size(), 6u) << "the dialog's buttons, label, places and tooltip";
+        expectEveryTextLookedUp (words, "file dialog");
+    }
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+// The box that says the device library is missing names the file in the window's language; the
+// console says it in English, as the log does.
+TEST (PanelLanguage, TheMissingLibrarysBoxSpeaksTheWindowsLanguageAndTheConsoleEnglish)
+{
+    const auto missing =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nowhere/libZelvoInterface.so");
+    const auto loaded = SharedDeviceLibrary::load (missing);
+    ASSERT_EQ (loaded.library, nullptr);
+
+    PanelRig rig (chainWith (3), "COM3", loaded.errorIn, false, speaking (pseudoLanguageCode));
+    rig.panel->showLibraryError();
+    ASSERT_EQ (rig.prompts.messages.size(), 1u);
+
+    std::vector<ShownText> texts{{"box title", rig.prompts.messages[0].title}};
+    juce::StringArray lines;
+    lines.addLines (rig.prompts.messages[0].text);
+
+    for (const auto& line : lines)
+        texts.push_back ({"box", line});
+
+    expectEveryTextLookedUp (texts, "the missing library's box");
+    EXPECT_TRUE (rig.prompts.messages[0].text.contains (missing.getFullPathName()));
+    EXPECT_TRUE (rig.text ("consoleEditor").contains ("Device library not found: " + missing.getFullPathName() + "\n"));
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 TEST (PanelLanguage, ALanguageChosenInSettingsIsSpokenAtOnceAndKept)

@@ -52,11 +52,20 @@ inline InMemorySettings remembering (const juce::String& port)
     return settings;
 }
 
+/** A library's load error that reads the same in every language (none for an empty text). */
+inline SharedDeviceLibrary::LoadError shownAsItIs (const juce::String& text)
+{
+    if (text.isEmpty())
+        return {};
+
+    return [text] (const TextLookup&) { return text; };
+}
+
 /** A panel on an in-process simulated chain. */
 struct PanelRig
 {
     explicit PanelRig (const juce::String& scenarioJson, const juce::String& rememberedPort = "COM3",
-                       const juce::String& libraryError = {}, bool markedSimulated = false,
+                       const SharedDeviceLibrary::LoadError& libraryError = {}, bool markedSimulated = false,
                        std::optional<InMemorySettings> startSettings = std::nullopt)
         : chain (Scenario::fromJson (scenarioJson).scenario)
         , library (chain, markedSimulated)

@@ -745,7 +745,7 @@ TEST (Panel, TheConsolesScrollBarAndTheOkTextStandOutOfTheirGround)
 
 TEST (Panel, WithoutTheLibraryNothingIsCalledAndTheUserIsToldOnce)
 {
-    PanelRig rig (chainWith (3), "COM3", "Device library not found: /opt/zelvo/libZelvoInterface.so");
+    PanelRig rig (chainWith (3), "COM3", shownAsItIs ("Device library not found: /opt/zelvo/libZelvoInterface.so"));
 
     EXPECT_EQ (rig.text ("detectedSpeakerLabel"), "0 speakers detected");
     EXPECT_EQ (rig.text ("connectedLabel"), "Not connected");
