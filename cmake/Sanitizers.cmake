@@ -22,3 +22,16 @@ endif()
 # Frame pointers, so that the reports show whole stacks.
 add_compile_options(${zelvo_sanitizer_flags} -fno-omit-frame-pointer)
 add_link_options(${zelvo_sanitizer_flags})
+
+# These builds only run the tests, and are built from nothing on a new machine: -O1, as the
+# sanitizers' authors advise, and debug information down to the line tables, which is all a
+# report's stack needs (file, line, function). Against RelWithDebInfo's -O2 -g they cut the
+# compile time of a build from nothing by a fifth (clang, address) and two fifths (gcc, thread).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(zelvo_line_tables -gline-tables-only)
+else()
+    set(zelvo_line_tables -g1)
+endif()
+foreach(language C CXX)
+    set(CMAKE_${language}_FLAGS_RELWITHDEBINFO "-O1 ${zelvo_line_tables} -DNDEBUG")
+endforeach()

@@ -279,16 +279,38 @@ german_pid=$!
 german_start="$(printf '%s' "$german_title" | LC_ALL=C sed 's/[^ -~].*//')"
 [ "${#german_start}" -ge 5 ] || fail "the German title \"$german_title\" starts with too little ASCII to be found"
 find_german_box() { xdotool search --onlyvisible --name "^$german_start" > "$work/german-box-id" 2> /dev/null; }
+# What is on the screen when the window does not do what the step asks: a screenshot and the
+# titles of the windows shown.
+record_screen() {
+    import -window root "$results/$1.png" 2> /dev/null || true
+    for shown_window in $(xdotool search --onlyvisible --name "" 2> /dev/null); do
+        echo "$shown_window $(xdotool getwindowname "$shown_window" 2> /dev/null)"
+    done > "$results/$1-windows.txt"
+}
 if wait_for 60 find_german_box; then
     sleep 1
     import -window root "$results/window-german.png" || fail "no screenshot of the German window"
-    xdotool windowactivate --sync "$(head -n 1 "$work/german-box-id")" key Return || true
-    find_window && xdotool windowactivate --sync "$(head -n 1 "$work/window-id")" key --clearmodifiers alt+F4 || true
+    german_box="$(head -n 1 "$work/german-box-id")"
+    xdotool windowactivate --sync "$german_box" key Return || true
+    # The close goes to the main window only once the box has gone: a window manager's close of
+    # a window that a box still blocks is not taken.
+    german_box_gone() { ! xdotool getwindowname "$german_box" > /dev/null 2>&1 || ! xdotool search --onlyvisible --name "^$german_start" > /dev/null 2>&1; }
+    wait_for 10 german_box_gone || { record_screen window-german-box-stays; fail "the German box did not close on Return (see window-german-box-stays.png)"; }
+    if find_window; then
+        xdotool windowactivate --sync "$(head -n 1 "$work/window-id")" key --clearmodifiers alt+F4 || true
+    else
+        record_screen window-german-no-main-window
+        fail "no window titled Zelvo Update Tool to close (see window-german-no-main-window-windows.txt)"
+    fi
 else
     fail "no box titled \"$german_title\" appeared with UI_LANGUAGE=de"
 fi
 german_gone() { ! kill -0 "$german_pid" 2> /dev/null; }
-wait_for 30 german_gone || { fail "the German window did not close within 30 s"; kill "$german_pid" 2> /dev/null || true; }
+if ! wait_for 30 german_gone; then
+    record_screen window-german-stays
+    fail "the German window did not close within 30 s (see window-german-stays.png)"
+    kill "$german_pid" 2> /dev/null || true
+fi
 
 step "The installer"
 # A fresh prefix: nothing of an earlier run may stand in for what the installer must do.
