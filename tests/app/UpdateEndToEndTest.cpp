@@ -121,6 +121,13 @@ protected:
             << watcher.screenBoundsOf (window).toString();
     }
 
+    /** Tab rings Update (read back from the screen) and Return presses it: the confirmation's
+        window, or 0 with the failure named. */
+    Window pressUpdateFromTheKeyboard();
+
+    /** A point of the dark ring that Tab draws inside Update's grey edge. */
+    juce::Point<int> updateRingPoint() const { return {80 + 3, menuBarHeight + 266 + 40}; }
+
     /** Types the text as keys (letters, digits and points). */
     void type (const juce::String& text)
     {
@@ -152,6 +159,32 @@ bool isGrey (juce::uint32 rgb)
 bool isDarkRing (juce::uint32 rgb)
 {
     return (rgb & 0xff) < 0x50 && ((rgb >> 8) & 0xff) < 0x50;
+}
+
+Window WindowEndToEnd::pressUpdateFromTheKeyboard()
+{
+    if (!watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000))
+    {
+        ADD_FAILURE() << "never painted";
+        return 0;
+    }
+
+    watcher.pressKey (XK_Tab);
+    const auto ring = updateRingPoint();
+
+    if (!watcher.waitForPixel (window, ring.x, ring.y, isDarkRing, 10000))
+    {
+        ADD_FAILURE() << "no focus ring on Update";
+        return 0;
+    }
+
+    watcher.pressKey (XK_Return);
+    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
+
+    if (confirmation == 0)
+        ADD_FAILURE() << "Tab and Return did not press Update; the log:\n" << log.loadFileAsString();
+
+    return confirmation;
 }
 
 /** A box's buttons as its pixels show them, left to right, and which of them wear the ring. */
@@ -342,19 +375,14 @@ TEST_F (WindowEndToEnd, TheBoxsButtonWithTheKeysWearsTheRingAndTabMovesIt)
 // presses it once more.
 TEST_F (WindowEndToEnd, AfterTheConfirmationIsCancelledTheRingIsBackOnUpdate)
 {
-    const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
-    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
-    watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000)) << "no focus ring on Update";
-    watcher.pressKey (XK_Return);
-    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
-    ASSERT_NE (confirmation, 0u) << "Return did not press Update; the log:\n" << log.loadFileAsString();
+    const auto confirmation = pressUpdateFromTheKeyboard();
+    ASSERT_NE (confirmation, 0u);
     ASSERT_TRUE (watcher.waitForFocus (confirmation, 10000));
     watcher.pressKey (XK_Escape);
     ASSERT_TRUE (waitForText (tool, log, "Update auto cancelled", 10000)) << log.loadFileAsString();
     ASSERT_TRUE (watcher.waitUntilGone (confirmation, 10000));
 
-    EXPECT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000))
+    EXPECT_TRUE (watcher.waitForPixel (window, updateRingPoint().x, updateRingPoint().y, isDarkRing, 10000))
         << "the ring did not come back to Update";
     ASSERT_TRUE (watcher.waitForFocus (window, 10000));
     watcher.pressKey (XK_Return);
@@ -446,7 +474,7 @@ TEST_F (WindowEndToEnd, ACloseDuringAnUpdateEndsTheToolWithinASecondOfTheSummary
     ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, updateShown, 10000))
         << "not back in Main";
     watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 3, menuBarHeight + 266 + 40, isDarkRing, 10000))
+    ASSERT_TRUE (watcher.waitForPixel (window, updateRingPoint().x, updateRingPoint().y, isDarkRing, 10000))
         << "no focus ring on Update";
     watcher.pressKey (XK_Return);
     const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
@@ -527,14 +555,8 @@ TEST_F (WindowEndToEnd, AnUpdateStartedFromTheKeyboardKeepsItsProgressWindowAbov
 {
     ASSERT_TRUE (uploadGate.deleteFile()); // the transfer's first part waits until it is back
 
-    // Tab puts a ring round Update, a dark line inside its grey edge.
-    const int ringX = 80 + 3, ringY = menuBarHeight + 266 + 40;
-    ASSERT_TRUE (watcher.waitForPixel (window, 80 + 8, menuBarHeight + 266 + 8, isGrey, 10000)) << "never painted";
-    watcher.pressKey (XK_Tab);
-    ASSERT_TRUE (watcher.waitForPixel (window, ringX, ringY, isDarkRing, 10000)) << "no focus ring on Update";
-    watcher.pressKey (XK_Return);
-    const auto confirmation = watcher.waitForOtherWindow (toolName, window, 30000);
-    ASSERT_NE (confirmation, 0u) << "Tab and Return did not press Update; the log:\n" << log.loadFileAsString();
+    const auto confirmation = pressUpdateFromTheKeyboard();
+    ASSERT_NE (confirmation, 0u);
     expectOwnedByTheMainWindow (confirmation, "the confirmation");
     ASSERT_TRUE (watcher.answerWithReturn (confirmation));
 
