@@ -1,6 +1,7 @@
 #include "host/Settings.h"
 #include "host/StartupLines.h"
 #include "tests/ScopedEnvironmentVariable.h"
+#include "tests/WaitUntilWritten.h"
 #include "tests/report/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -505,13 +506,7 @@ TEST_F (CommandLineFixture, AChainGoneBeforeTheUpdateCountsItEndsWithFourAndSays
                        juce::ChildProcess::wantStdOut));
 
     const auto calls = root.getChildFile ("calls.log");
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (!calls.loadFileAsString().contains ("GetNumDevices() -> 0") &&
-           juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (10);
-
-    ASSERT_TRUE (calls.loadFileAsString().contains ("GetNumDevices() -> 0")) << "the chain was never counted";
+    ASSERT_TRUE (waitUntilFileContains (calls, "GetNumDevices() -> 0")) << "the chain was never counted";
     ASSERT_TRUE (plug.deleteFile());
     ASSERT_TRUE (gate.create());
 

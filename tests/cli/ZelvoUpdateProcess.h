@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/TemporaryHome.h"
+#include "tests/WaitUntilWritten.h"
 
 #include <gtest/gtest.h>
 
@@ -98,32 +99,6 @@ private:
     pid_t pid = -1;
     std::optional<int> exitCode;
 };
-
-/** Waits until what a started process writes makes the condition hold, looking every 5 ms;
-    false when it did not within the limit. */
-template <typename Condition>
-bool waitUntilWritten (Condition condition, std::chrono::milliseconds limit = std::chrono::seconds (60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-
-    return true;
-}
-
-/** Waits until the file holds the text (a process writes it); false when it did not within the
-    limit. */
-inline bool waitUntilFileContains (const juce::File& file, const juce::String& text,
-                                   std::chrono::milliseconds limit = std::chrono::seconds (60))
-{
-    return waitUntilWritten ([&] { return file.loadFileAsString().contains (text); }, limit);
-}
 
 /** A fresh home (log, settings) that also holds the scenario and what the processes write. */
 class ZelvoUpdateProcessFixture : public ::testing::Test

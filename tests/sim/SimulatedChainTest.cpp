@@ -1,4 +1,5 @@
 #include "SimTestHelpers.h"
+#include "tests/WaitUntilWritten.h"
 
 #include <cstring>
 #include <thread>
@@ -637,12 +638,7 @@ TEST (SimulatedChain, AVirtualClockWaitIsLoggedAmongTheCallsAndCanBeHeld)
     EXPECT_FALSE (held.exists()) << "the first wait is not held";
 
     std::thread waiting ([&] { chain.virtualClockWait (100); });
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while (!held.exists() && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (5);
-
-    ASSERT_TRUE (held.exists());
+    ASSERT_TRUE (waitUntilWritten ([&] { return held.exists(); }, std::chrono::seconds (10)));
     EXPECT_EQ (chain.callNames(), juce::StringArray ("GetHandle", "ClockWait")) << "the second wait is still held";
     folder.file.getChildFile ("go").create();
     waiting.join();
